@@ -1,0 +1,38 @@
+#pragma once
+// Text encodings of DBF field values, both directions. Numbers are always
+// written and read with "." as the decimal point, independent of any locale.
+#include <cstdint>
+#include <string_view>
+
+namespace tables {
+
+struct Date {
+  int year;
+  int month;
+  int day;
+  friend bool operator==(const Date&, const Date&) = default;
+};
+
+bool IsValidDate(const Date& date);
+
+bool IsBlank(std::string_view bytes);
+std::string_view TrimBlanks(std::string_view text);      // both ends
+std::string_view TrimRightBlanks(std::string_view text);
+
+// Encoders write exactly `width` bytes to `out`, right-aligned numbers padded
+// with blanks. The number encoders return false, writing nothing, when the
+// value needs more room than the field has (or is not finite).
+bool EncodeInteger(std::int64_t value, char* out, int width);
+bool EncodeFloat(double value, char* out, int width, int decimals);
+void EncodeDate(const Date& date, char* out);  // 8 bytes, yyyymmdd
+void EncodeLogical(bool value, char* out);     // 1 byte
+void EncodeText(std::string_view text, char* out, int width);  // padded or cut
+
+// Decoders take text without surrounding blanks. They return false when the
+// text is not of that form.
+bool ParseInteger(std::string_view text, std::int64_t& value);
+bool ParseFloat(std::string_view text, double& value);
+// Eight stored digits, yyyymmdd; false unless they form a real calendar date.
+bool ParseStoredDate(std::string_view text, Date& date);
+
+}  // namespace tables

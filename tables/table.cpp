@@ -1,0 +1,462 @@
+#include "tables/table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/host_locale.h"
+#include "tables/language_driver.h"
+
+namespace tables {
+namespace {
+
+// Reads and appends move through the file in blocks of this size.
+constexpr std::size_t kBlockSize = 1 << 20;
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string Shape(const TableField& field) {
+  return std::string(1, field.type) + " " + std::to_string(field.width) + "." + std::to_string(field.decimals);
+}
+
+std::string NumberText(double value) {
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("(out of range)");
+}
+
+}  // namespace
+
+Table::Table(Flavour flavour, std::string fileName) : flavour_(flavour), fileName_(std::move(fileName)) {
+  ChooseTextMaps();
+}
+
+Table::~Table() {
+  if (!Active()) return;
+  try {
+    Close();
+  } catch (const std::exception&) {
+    // A destructor cannot report; callers that care close explicitly.
+  }
+}
+
+void Table::SetFieldDefs(std::span<const FieldDef> fields) {
+  fieldDefs_.clear();
+  for (const FieldDef& field : fields) AddFieldDef(std::string(field.name), field.kind, field.size);
+}
+
+void Table::AddFieldDef(std::string name, FieldKind kind, int size) {
+  fieldDefs_.push_back({std::move(name), kind, size});
+}
+
+void Table::CreateTable() {
+  if (fileName_.empty()) throw ETableError("Table name is blank");
+  if (Active()) throw ETableError("Cannot perform this operation on an open dataset");
+  const size_t maxName = flavour_ == Flavour::Conduit ? 11 : 10;
+
+  std::string bytes(kHeaderSize + kDescriptorSize * fieldDefs_.size() + 2, '\0');
+  DbfHeader header;
+  StampToday(header);
+  header.languageDriver = flavour_ == Flavour::Conduit
+                              ? kLanguageDriverOem866
+                              : LanguageDriverFor(platform::AnsiCodePage(), platform::HostLanguage());
+  header.headerLength = static_cast<std::uint16_t>(kHeaderSize + kDescriptorSize * fieldDefs_.size() + 1);
+  unsigned recordLength = 1;
+  char* descriptor = bytes.data() + kHeaderSize;
+  for (const OwnedFieldDef& def : fieldDefs_) {
+    if (def.name.size() > maxName) throw ETableError("Field name too big in field " + Quoted(def.name));
+    StoredWidth stored = WidthOf(FieldDef{def.name, def.kind, def.size}, flavour_);
+    if (stored.width < 1 || stored.width > 255)
+      throw ETableError("Field size must be 1 to 255 in field " + Quoted(def.name));
+    WriteDescriptor({def.name, stored.type, static_cast<std::uint8_t>(stored.width),
+                     static_cast<std::uint8_t>(stored.decimals)},
+                    descriptor);
+    descriptor += kDescriptorSize;
+    recordLength += static_cast<unsigned>(stored.width);
+  }
+  if (recordLength > 0xFFFF || fieldDefs_.size() > 2045) throw ETableError("Too many fields for one table");
+  header.recordLength = static_cast<std::uint16_t>(recordLength);
+  WriteHeader(header, bytes.data());
+  descriptor[0] = kHeaderTerminator;
+  descriptor[1] = kEndOfFile;
+
+  platform::File file(fileName_, platform::File::Mode::CreateNew);
+  file.WriteAt(0, bytes.data(), bytes.size());
+  file.Close();
+}
+
+FieldKind Table::KindOf(const DbfDescriptor& field) const {
+  switch (field.type) {
+    case 'C': return FieldKind::Text;
+    case 'N':
+      if (field.decimals == 0 && field.width <= 4) return FieldKind::Integer;
+      if (field.decimals == 0 && field.width <= 9)
+        return flavour_ == Flavour::Conduit ? FieldKind::Integer : FieldKind::Float;
+      return FieldKind::Float;
+    case 'F': return FieldKind::Float;
+    case 'D': return flavour_ == Flavour::Conduit ? FieldKind::DateTime : FieldKind::Date;
+    case 'L': return FieldKind::Logical;
+    default: throw ETableError("Field type not supported in field " + Quoted(field.name));
+  }
+}
+
+void Table::ChooseTextMaps() {
+  toAnsi_ = toFile_ = nullptr;
+  int codePage = flavour_ == Flavour::Conduit ? platform::OemCodePage()
+                                              : CodePageOfLanguageDriver(header_.languageDriver);
+  if (codePage == 0 || codePage == platform::AnsiCodePage()) return;
+  toAnsi_ = platform::CodePageToAnsiMap(codePage);
+  toFile_ = platform::AnsiToCodePageMap(codePage);
+}
+
+void Table::Open() {
+  if (fileName_.empty()) throw ETableError("Table name is blank");
+  if (Active()) return;
+  platform::File file(fileName_, platform::File::Mode::OpenExisting);
+
+  char head[kHeaderSize];
+  if (file.ReadAt(0, head, kHeaderSize) < static_cast<size_t>(kHeaderSize))
+    throw ETableError("DBF file header is incorrect");
+  DbfHeader header = ReadHeader(head);
+  if (header.version != kVersionNoMemo) throw ETableError("Invalid file format");
+  if (header.headerLength <= kHeaderSize) throw ETableError("File corrupted");
+
+  std::vector<char> descriptors(header.headerLength - kHeaderSize);
+  if (file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) < descriptors.size())
+    throw ETableError("File corrupted");
+
+  std::vector<TableField> fields;
+  unsigned offset = 1;
+  for (size_t at = 0; at + kDescriptorSize <= descriptors.size() && descriptors[at] != kHeaderTerminator;
+       at += kDescriptorSize) {
+    DbfDescriptor d = ReadDescriptor(descriptors.data() + at);
+    fields.push_back({d.name, KindOf(d), d.type, d.width, d.decimals, static_cast<int>(offset)});
+    offset += d.width;
+  }
+  if (header.recordLength != offset) throw ETableError("File corrupted");
+
+  // Appends go over the end byte; a file that lacks it is appended to at its end.
+  std::uint64_t size = file.Size();
+  std::uint64_t dataEnd = size;
+  if (size > header.headerLength) {
+    char last = 0;
+    file.ReadAt(size - 1, &last, 1);
+    if (last == kEndOfFile) dataEnd = size - 1;
+  }
+
+  file_ = std::move(file);
+  header_ = header;
+  fields_ = std::move(fields);
+  dataEnd_ = dataEnd;
+  windowSize_ = 0;
+  pending_.clear();
+  modified_ = false;
+  ChooseTextMaps();
+  state_ = State::Browse;
+  First();
+}
+
+void Table::Close() {
+  if (!Active()) return;
+  state_ = State::Inactive;
+  current_ = nullptr;
+  eof_ = true;
+  // Whatever fails, the file is closed: a retry must not find it held.
+  platform::File file = std::move(file_);
+  if (!pending_.empty()) {
+    pending_.push_back(kEndOfFile);
+    file.WriteAt(dataEnd_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+  if (modified_) {
+    modified_ = false;
+    StampToday(header_);
+    char head[kHeaderSize];
+    WriteHeader(header_, head);
+    file.WriteAt(0, head, kHeaderSize);
+  }
+  file.Close();
+}
+
+void Table::EmptyTable() {
+  if (Active()) throw ETableError("Cannot perform this operation on an open dataset");
+  Open();
+  file_.Truncate(header_.headerLength);
+  file_.WriteAt(header_.headerLength, &kEndOfFile, 1);
+  dataEnd_ = header_.headerLength;
+  windowSize_ = 0;
+  header_.recordCount = 0;
+  modified_ = true;
+  Close();
+}
+
+void Table::RequireActive() const {
+  if (!Active()) throw ETableError("Cannot perform this operation on a closed dataset");
+}
+
+const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
+  if (offset >= windowStart_ && offset + size <= windowStart_ + windowSize_)
+    return window_.data() + (offset - windowStart_);
+  FlushPending();
+  std::size_t want = size > kBlockSize ? size : kBlockSize;
+  if (window_.size() < want) window_.resize(want);
+  windowStart_ = offset;
+  windowSize_ = file_.ReadAt(offset, window_.data(), want);
+  return windowSize_ >= size ? window_.data() : nullptr;
+}
+
+void Table::FlushPending() {
+  if (pending_.empty()) return;
+  pending_.push_back(kEndOfFile);
+  file_.WriteAt(dataEnd_, pending_.data(), pending_.size());
+  dataEnd_ += pending_.size() - 1;
+  pending_.clear();
+}
+
+void Table::ForgetWindowPastEnd() {
+  // Bytes from the end byte on are about to change; never serve them stale.
+  if (windowStart_ + windowSize_ > dataEnd_)
+    windowSize_ = dataEnd_ > windowStart_ ? static_cast<std::size_t>(dataEnd_ - windowStart_) : 0;
+}
+
+void Table::ReadFrom(std::uint64_t position) {
+  const std::size_t length = header_.recordLength;
+  for (;;) {
+    const char* record = Fetch(position, length);
+    // The end: the end byte, or too few bytes left for a whole record.
+    if (!record || record[0] == kEndOfFile) {
+      eof_ = true;
+      current_ = nullptr;
+      return;
+    }
+    if (record[0] == kLiveFlag) {
+      position_ = position;
+      current_ = record;
+      eof_ = false;
+      return;
+    }
+    position += length;
+  }
+}
+
+void Table::First() {
+  RequireActive();
+  FinishUpdate();
+  ReadFrom(header_.headerLength);
+}
+
+void Table::Next() {
+  RequireActive();
+  FinishUpdate();
+  if (eof_) return;
+  ReadFrom(position_ + header_.recordLength);
+}
+
+void Table::FinishUpdate() {
+  if (state_ == State::Append || state_ == State::Edit) Post();
+}
+
+void Table::Append() {
+  RequireActive();
+  FinishUpdate();
+  record_.assign(header_.recordLength, ' ');
+  current_ = record_.data();
+  state_ = State::Append;
+}
+
+void Table::Edit() {
+  RequireActive();
+  FinishUpdate();
+  if (eof_) throw ETableError("Cannot edit: there is no current record");
+  record_.assign(current_, current_ + header_.recordLength);
+  current_ = record_.data();
+  state_ = State::Edit;
+}
+
+void Table::Post() {
+  if (state_ == State::Append) {
+    if (header_.recordCount == 0xFFFFFFFFu) throw ETableError("The table cannot hold more records");
+    ForgetWindowPastEnd();
+    position_ = dataEnd_ + pending_.size();
+    pending_.insert(pending_.end(), record_.begin(), record_.end());
+    ++header_.recordCount;
+    if (pending_.size() >= kBlockSize) FlushPending();
+  } else if (state_ == State::Edit) {
+    if (position_ >= dataEnd_) {
+      std::memcpy(pending_.data() + (position_ - dataEnd_), record_.data(), record_.size());
+    } else {
+      file_.WriteAt(position_, record_.data(), record_.size());
+      if (position_ >= windowStart_ && position_ + record_.size() <= windowStart_ + windowSize_)
+        std::memcpy(window_.data() + (position_ - windowStart_), record_.data(), record_.size());
+    }
+  } else {
+    throw ETableError("DataSet not in edit or insert mode");
+  }
+  modified_ = true;
+  eof_ = false;
+  state_ = State::Browse;
+  // The posted record stays current; record_ keeps its bytes until the next update.
+  current_ = record_.data();
+}
+
+void Table::Cancel() {
+  if (state_ != State::Append && state_ != State::Edit) return;
+  bool wasEdit = state_ == State::Edit;
+  state_ = State::Browse;
+  if (wasEdit || position_ != 0) {
+    ReadFrom(position_);
+  } else {
+    current_ = nullptr;
+    eof_ = true;
+  }
+}
+
+int Table::FieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameName(fields_[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int Table::FieldByName(std::string_view name) const {
+  int index = FieldIndex(name);
+  if (index < 0) throw ETableError("Field '" + std::string(name) + "' not found");
+  return index;
+}
+
+void Table::SetReadOnly(int index, bool readOnly) { fields_.at(static_cast<size_t>(index)).readOnly = readOnly; }
+
+std::string_view Table::Stored(int index) const {
+  const TableField& field = Field(index);
+  if (!current_) return std::string_view();
+  return std::string_view(current_ + field.offset, static_cast<size_t>(field.width));
+}
+
+bool Table::IsNull(int index) const { return IsBlank(Stored(index)); }
+
+std::string Table::AsString(int index) const {
+  std::string_view stored = Stored(index);
+  if (Field(index).kind != FieldKind::Text) return std::string(TrimBlanks(stored));
+  std::string text(TrimRightBlanks(stored));
+  if (toAnsi_) toAnsi_->Apply(text.data(), text.size());
+  return text;
+}
+
+double Table::AsFloat(int index) const {
+  const TableField& field = Field(index);
+  std::string_view text = TrimBlanks(Stored(index));
+  if (text.empty()) return 0;
+  if (field.kind != FieldKind::Integer && field.kind != FieldKind::Float)
+    throw EConvertError("Field " + Quoted(field.name) + " is not a number field");
+  double value = 0;
+  if (ParseFloat(text, value)) return value;
+  if (field.kind == FieldKind::Integer && flavour_ == Flavour::Conduit) return 0;
+  throw EConvertError("Field " + Quoted(field.name) + " holds \"" + std::string(text) + "\", which is not a number");
+}
+
+std::int64_t Table::AsInteger(int index) const {
+  const TableField& field = Field(index);
+  if (field.kind == FieldKind::Integer) {
+    std::string_view text = TrimBlanks(Stored(index));
+    std::int64_t value = 0;
+    if (text.empty() || ParseInteger(text, value)) return value;
+    if (flavour_ == Flavour::Conduit) return 0;
+    throw EConvertError("Field " + Quoted(field.name) + " holds \"" + std::string(text) + "\", which is not a number");
+  }
+  return static_cast<std::int64_t>(std::llround(AsFloat(index)));
+}
+
+bool Table::AsBoolean(int index) const {
+  const TableField& field = Field(index);
+  if (field.kind != FieldKind::Logical)
+    throw EConvertError("Field " + Quoted(field.name) + " is not a logical field");
+  std::string_view stored = Stored(index);
+  if (stored.empty()) return false;
+  char c = stored[0];
+  return c == 'T' || c == 't' || (c == '1' && flavour_ == Flavour::Conduit);
+}
+
+Date Table::AsDate(int index) const {
+  const TableField& field = Field(index);
+  if (field.kind != FieldKind::Date && field.kind != FieldKind::DateTime)
+    throw EConvertError("Field " + Quoted(field.name) + " is not a date field");
+  std::string_view stored = Stored(index);
+  if (IsBlank(stored)) return Date{1899, 12, 30};
+  Date date{};
+  if (!ParseStoredDate(stored, date)) throw EConvertError("'" + std::string(stored) + "' is not a valid date");
+  return date;
+}
+
+char* Table::Writable(int index) {
+  const TableField& field = Field(index);
+  if (state_ != State::Append && state_ != State::Edit) throw ETableError("DataSet not in update state");
+  if (field.readOnly) throw ETableError("Field " + Quoted(field.name) + " is read only");
+  return record_.data() + field.offset;
+}
+
+void Table::FailNotStorable(const TableField& field, const std::string& value) const {
+  throw ETableError("Value " + value + " does not fit field " + Quoted(field.name) + " (" + Shape(field) + ")");
+}
+
+void Table::SetString(int index, std::string_view ansiText) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
+  EncodeText(ansiText, out, field.width);
+  if (toFile_) toFile_->Apply(out, static_cast<size_t>(field.width));
+}
+
+void Table::SetInteger(int index, std::int64_t value) {
+  const TableField& field = Field(index);
+  if (field.decimals != 0) return SetFloat(index, static_cast<double>(value));
+  char* out = Writable(index);
+  if (field.type != 'N' && field.type != 'F')
+    throw ETableError("Field " + Quoted(field.name) + " is not a number field");
+  if (!EncodeInteger(value, out, field.width)) FailNotStorable(field, std::to_string(value));
+}
+
+void Table::SetFloat(int index, double value) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  if (field.type != 'N' && field.type != 'F')
+    throw ETableError("Field " + Quoted(field.name) + " is not a number field");
+  if (!EncodeFloat(value, out, field.width, field.decimals)) FailNotStorable(field, NumberText(value));
+}
+
+void Table::SetBoolean(int index, bool value) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  if (field.type != 'L') throw ETableError("Field " + Quoted(field.name) + " is not a logical field");
+  EncodeLogical(value, out);
+}
+
+void Table::SetDate(int index, const Date& date) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  if (field.type != 'D') throw ETableError("Field " + Quoted(field.name) + " is not a date field");
+  if (!IsValidDate(date)) throw EConvertError("Invalid date for field " + Quoted(field.name));
+  EncodeDate(date, out);
+}
+
+void Table::Clear(int index) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  std::memset(out, ' ', static_cast<size_t>(field.width));
+}
+
+std::string Table::Translate(std::string_view text, bool toFile) const {
+  const platform::ByteMap* map = toFile ? toFile_ : toAnsi_;
+  return map ? map->Convert(text) : std::string(text);
+}
+
+}  // namespace tables

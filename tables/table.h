@@ -1,0 +1,175 @@
+#pragma once
+// A dataset over one DBF file: create, open, walk the live records, read and
+// set fields, append, edit in place, close. One class serves both
+// deliverables; the flavour decides the few points where they differ:
+//
+//                          Conduit              Server
+//   float fields created   N 15.4               N 18.9
+//   language driver        0x26 (866)           the host's ANSI page + locale
+//   field names created    up to 11 characters  up to 10
+//   N 5..9 with 0 decimals integer              floating point
+//   logical "1"            true                 false
+//   integer text invalid   reads as 0           error
+//   text fields            ANSI <-> OEM always  by the file's language driver
+//
+// I/O goes through large blocks: reads fill a window of the file, appended
+// records collect in a buffer that reaches the file in one write, and the
+// header is written once, at Close, when something changed. Nothing read
+// from the file is trusted: the walk stops at the file's real end whatever
+// the record count says, and no allocation depends on a count from the file.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "platform/file.h"
+#include "tables/dbf_format.h"
+#include "tables/field_codec.h"
+#include "tables/schema.h"
+
+namespace tables {
+
+// Any failure of a table operation; the text is what the user is shown.
+class ETableError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A stored value that cannot be read as its kind ("'x' is not a valid date").
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct TableField {
+  std::string name;
+  FieldKind kind;  // how this flavour reads the stored field
+  char type;       // descriptor letter
+  int width;
+  int decimals;
+  int offset;  // inside the record; the deletion flag is byte 0
+  bool readOnly = false;
+};
+
+class Table {
+public:
+  enum class State { Inactive, Browse, Append, Edit };
+
+  explicit Table(Flavour flavour, std::string fileName = {});
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  // Closes an open table; call Close yourself to learn of a failure.
+  virtual ~Table();
+
+  Flavour GetFlavour() const { return flavour_; }
+  void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+  const std::string& FileName() const { return fileName_; }
+
+  // The field list CreateTable writes.
+  void SetFieldDefs(std::span<const FieldDef> fields);
+  void AddFieldDef(std::string name, FieldKind kind, int size = 0);
+
+  // Writes a new, empty file; fails when the file exists. Leaves the table closed.
+  void CreateTable();
+  // Opens the file, checks its header and goes to the first live record.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != State::Inactive; }
+  State GetState() const { return state_; }
+
+  void First();
+  void Next();
+  bool Eof() const { return eof_; }
+
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+
+  // Record slots in the header, deleted ones included.
+  std::uint32_t RecordCount() const { return header_.recordCount; }
+  std::uint8_t LanguageDriver() const { return header_.languageDriver; }
+  // On a closed table: no records left, only the header and the end byte.
+  void EmptyTable();
+
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  const TableField& Field(int index) const { return fields_.at(static_cast<size_t>(index)); }
+  // Case-insensitive; -1 when there is no such field.
+  int FieldIndex(std::string_view name) const;
+  // Same, failing with "Field 'NAME' not found".
+  int FieldByName(std::string_view name) const;
+  void SetReadOnly(int index, bool readOnly);
+
+  // Reads of the current record. A blank field is null: it reads as empty
+  // text, 0, false, or the date 30.12.1899 (day number 0).
+  bool IsNull(int index) const;
+  std::string AsString(int index) const;  // text in the ANSI code page
+  std::int64_t AsInteger(int index) const;
+  double AsFloat(int index) const;
+  bool AsBoolean(int index) const;
+  Date AsDate(int index) const;
+
+  // Sets of the record being appended or edited.
+  void SetString(int index, std::string_view ansiText);
+  void SetInteger(int index, std::int64_t value);
+  void SetFloat(int index, double value);
+  void SetBoolean(int index, bool value);
+  void SetDate(int index, const Date& date);
+  void Clear(int index);
+
+  // The table's text conversion: ANSI to the file's code page (toFile) or back.
+  std::string Translate(std::string_view text, bool toFile) const;
+
+private:
+  struct OwnedFieldDef {
+    std::string name;
+    FieldKind kind;
+    int size;
+  };
+
+  FieldKind KindOf(const DbfDescriptor& field) const;
+  void ChooseTextMaps();
+  std::string_view Stored(int index) const;
+  char* Writable(int index);
+  [[noreturn]] void FailNotStorable(const TableField& field, const std::string& value) const;
+  const char* Fetch(std::uint64_t offset, std::size_t size);
+  void ReadFrom(std::uint64_t position);
+  void FlushPending();
+  void ForgetWindowPastEnd();
+  void RequireActive() const;
+  void FinishUpdate();
+
+  Flavour flavour_;
+  std::string fileName_;
+  std::vector<OwnedFieldDef> fieldDefs_;
+
+  platform::File file_;
+  DbfHeader header_;
+  std::vector<TableField> fields_;
+  const platform::ByteMap* toAnsi_ = nullptr;  // nullptr: no conversion
+  const platform::ByteMap* toFile_ = nullptr;
+
+  State state_ = State::Inactive;
+  bool modified_ = false;
+  bool eof_ = true;
+  std::uint64_t position_ = 0;  // start of the current record; 0 before the first
+  const char* current_ = nullptr;
+  std::vector<char> record_;  // the record being appended or edited
+
+  std::vector<char> window_;  // a block of the file, for reading
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
+  std::vector<char> pending_;  // appended records not yet in the file
+  std::uint64_t dataEnd_ = 0;  // where the end byte is, and appended records go
+};
+
+// The conduit's table.
+class TDBaseTable : public Table {
+public:
+  explicit TDBaseTable(std::string fileName = {}) : Table(Flavour::Conduit, std::move(fileName)) {}
+};
+
+}  // namespace tables

@@ -1,0 +1,41 @@
+#include "tests/support/temp_dir.h"
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <process.h>
+#define ventara_getpid _getpid
+#else
+#include <unistd.h>
+#define ventara_getpid getpid
+#endif
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  namespace fs = std::filesystem;
+  fs::path base = fs::temp_directory_path();
+  for (;;) {
+    fs::path candidate = base / ("ventara-test-" + std::to_string(ventara_getpid()) + "-" + std::to_string(counter++));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      path_ = candidate.string();
+      return;
+    }
+    if (error) throw std::filesystem::filesystem_error("cannot make a test folder", candidate, error);
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::File(const std::string& name) const {
+  return (std::filesystem::path(path_) / name).string();
+}
+
+}  // namespace testing_support
