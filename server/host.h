@@ -1,0 +1,31 @@
+#pragma once
+// What the exchange core asks of the program that hosts it: the window on
+// Windows, the daemon on Linux. All texts are in the ANSI code page (1251).
+#include <string>
+
+namespace server {
+
+struct RunningSettings {
+  std::string path;        // agents' work folder, with a trailing separator once set
+  int timeoutSeconds = 1;  // line read time-out, 0..15
+  bool detail = false;     // detailed log
+};
+
+class Host {
+public:
+  virtual ~Host() = default;
+
+  // A log line; the host puts the date and time in front.
+  virtual void AddLogLine(const std::string& line) = 0;
+  virtual void ShowTrayBalloon(const std::string& text) = 0;
+  // The main-menu items "Параметры" and "Соединение".
+  virtual void EnableParametersMenu(bool enabled) = 0;
+  virtual void EnableConnectionMenu(bool enabled) = 0;
+  // The information box at a graceful end; returns when the operator closes
+  // it. Only the calling worker waits.
+  virtual void ShowExchangeFinished(const std::string& agentName) = 0;
+  // The current values, read at every dialogue pass.
+  virtual RunningSettings Settings() = 0;
+};
+
+}  // namespace server
