@@ -159,6 +159,7 @@ void Table::Open() {
   header_ = header;
   fields_ = std::move(fields);
   dataEnd_ = dataEnd;
+  fileSize_ = size;
   windowSize_ = 0;
   pending_.clear();
   modified_ = false;
@@ -195,6 +196,7 @@ void Table::EmptyTable() {
   file_.Truncate(header_.headerLength);
   file_.WriteAt(header_.headerLength, &kEndOfFile, 1);
   dataEnd_ = header_.headerLength;
+  fileSize_ = dataEnd_ + 1;
   windowSize_ = 0;
   header_.recordCount = 0;
   modified_ = true;
@@ -209,7 +211,11 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
   if (offset >= windowStart_ && offset + size <= windowStart_ + windowSize_)
     return window_.data() + (offset - windowStart_);
   FlushPending();
-  std::size_t want = size > kBlockSize ? size : kBlockSize;
+  // A block, or the rest of the file when that is smaller: small tables
+  // never cost a large buffer.
+  std::uint64_t rest = fileSize_ > offset ? fileSize_ - offset : 0;
+  std::size_t want = rest < kBlockSize ? static_cast<std::size_t>(rest) : kBlockSize;
+  if (want < size) want = size;
   if (window_.size() < want) window_.resize(want);
   windowStart_ = offset;
   windowSize_ = file_.ReadAt(offset, window_.data(), want);
@@ -221,6 +227,7 @@ void Table::FlushPending() {
   pending_.push_back(kEndOfFile);
   file_.WriteAt(dataEnd_, pending_.data(), pending_.size());
   dataEnd_ += pending_.size() - 1;
+  if (fileSize_ < dataEnd_ + 1) fileSize_ = dataEnd_ + 1;
   pending_.clear();
 }
 
@@ -413,7 +420,9 @@ void Table::SetString(int index, std::string_view ansiText) {
   char* out = Writable(index);
   if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
   EncodeText(ansiText, out, field.width);
-  if (toFile_) toFile_->Apply(out, static_cast<size_t>(field.width));
+  // Only the text needs converting: the blank pads are the same in every page.
+  size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
+  if (toFile_) toFile_->Apply(out, size);
 }
 
 void Table::SetInteger(int index, std::int64_t value) {

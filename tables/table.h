@@ -164,6 +164,7 @@ private:
   std::size_t windowSize_ = 0;
   std::vector<char> pending_;  // appended records not yet in the file
   std::uint64_t dataEnd_ = 0;  // where the end byte is, and appended records go
+  std::uint64_t fileSize_ = 0;
 };
 
 // The conduit's table.

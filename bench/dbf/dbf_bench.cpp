@@ -1,0 +1,133 @@
+// dbf-bench N PATH: writes N CLIENT records with the conduit's widths, then
+// reads them back, timing each phase from create/open to close. The workload
+// is fixed so that the figures compare with other DBF libraries.
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "platform/file.h"
+#include "tables/schema.h"
+#include "tables/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// "prefix" followed by i in decimal, zero-padded to `width` digits.
+class Label {
+public:
+  explicit Label(std::string_view prefix, int width = 0) : size_(prefix.size()), width_(width) {
+    prefix.copy(text_, prefix.size());
+  }
+  std::string_view Of(long i) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    size_t count = static_cast<size_t>(end - digits);
+    size_t at = size_;
+    for (size_t pad = count; pad < static_cast<size_t>(width_); ++pad) text_[at++] = '0';
+    std::memcpy(text_ + at, digits, count);
+    return std::string_view(text_, at + count);
+  }
+
+private:
+  char text_[64];
+  size_t size_;
+  int width_;
+};
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void Write(const std::string& path, long n) {
+  tables::TDBaseTable table(path);
+  table.SetFieldDefs(tables::Schema(tables::TableId::CLIENT).fields);
+  table.CreateTable();
+  table.Open();
+  const int clientId = table.FieldByName("CLIENT_ID"), groupId = table.FieldByName("CLNTGRP_ID"),
+            categoryId = table.FieldByName("CATEGOR_ID"), debt = table.FieldByName("DEBT_CASH"),
+            sale = table.FieldByName("SALE_SUM"), paid = table.FieldByName("PAYMNT_SUM"),
+            name = table.FieldByName("NAME"), address = table.FieldByName("ADRES"),
+            contact = table.FieldByName("CONTACT"), phone = table.FieldByName("PHONE"),
+            fullName = table.FieldByName("FULL_NAME"), inn = table.FieldByName("INN"),
+            vat = table.FieldByName("NOM_NDS"), code = table.FieldByName("CODE"),
+            autoPko = table.FieldByName("AUTO_PKO"), visit = table.FieldByName("VISIT");
+  Label clientLabel("Client "), addressLabel("Address "), contactLabel("Contact "), phoneLabel("Phone "),
+      fullNameLabel("Full name of client "), innLabel("", 12), vatLabel(""), codeLabel("C");
+  for (long i = 1; i <= n; ++i) {
+    table.Append();
+    table.SetInteger(clientId, i);
+    table.SetInteger(groupId, i);
+    table.SetInteger(categoryId, i);
+    table.SetFloat(debt, i * 1.25);
+    table.SetFloat(sale, i * 1.25);
+    table.SetFloat(paid, i * 1.25);
+    table.SetString(name, clientLabel.Of(i));
+    table.SetString(address, addressLabel.Of(i));
+    table.SetString(contact, contactLabel.Of(i));
+    table.SetString(phone, phoneLabel.Of(i));
+    table.SetString(fullName, fullNameLabel.Of(i));
+    table.SetString(inn, innLabel.Of(i));
+    table.SetString(vat, vatLabel.Of(i));
+    table.SetString(code, codeLabel.Of(i));
+    table.SetBoolean(autoPko, i % 2 == 0);
+    table.SetBoolean(visit, i % 2 == 1);
+    table.Post();
+  }
+  table.Close();
+}
+
+long Read(const std::string& path, double& sum, long& nameLength) {
+  tables::TDBaseTable table(path);
+  table.Open();
+  const int sale = table.FieldByName("SALE_SUM"), name = table.FieldByName("NAME");
+  long records = 0;
+  sum = 0;
+  nameLength = 0;
+  for (; !table.Eof(); table.Next()) {
+    ++records;
+    sum += table.AsFloat(sale);
+    nameLength += static_cast<long>(table.AsString(name).size());
+  }
+  table.Close();
+  return records;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || std::string(argv[1]) == "--help") {
+    std::fprintf(argc == 2 ? stdout : stderr,
+                 "Usage: dbf-bench N PATH\n"
+                 "Writes N CLIENT records to PATH (which must not exist) and reads them back.\n");
+    return argc == 2 ? 0 : 2;
+  }
+  char* end = nullptr;
+  long n = std::strtol(argv[1], &end, 10);
+  if (!end || *end || n < 0) {
+    std::fprintf(stderr, "dbf-bench: N must be a count of records, not '%s'\n", argv[1]);
+    return 2;
+  }
+  std::string path = argv[2];
+  try {
+    auto start = Clock::now();
+    Write(path, n);
+    double writeSeconds = Seconds(start);
+    std::printf("RESULT op=write n=%ld seconds=%.6f recs_per_s=%.0f\n", n, writeSeconds, n / writeSeconds);
+
+    double sum = 0;
+    long nameLength = 0;
+    start = Clock::now();
+    long records = Read(path, sum, nameLength);
+    double readSeconds = Seconds(start);
+    std::printf("RESULT op=read n=%ld seconds=%.6f recs_per_s=%.0f sum=%.4f namelen=%ld\n", records, readSeconds,
+                records / readSeconds, sum, nameLength);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dbf-bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
