@@ -286,7 +286,8 @@ void Table::Edit() {
   RequireActive();
   FinishUpdate();
   if (eof_) throw ETableError("Cannot edit: there is no current record");
-  record_.assign(current_, current_ + header_.recordLength);
+  // The record just posted is already in record_.
+  if (current_ != record_.data()) record_.assign(current_, current_ + header_.recordLength);
   current_ = record_.data();
   state_ = State::Edit;
 }

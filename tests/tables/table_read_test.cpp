@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tables/language_driver.h"
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/support/file_bytes.h"
@@ -381,6 +382,37 @@ TEST_F(TableRead, AFileOpenInOneTableCannotBeOpenedInAnother) {
   EXPECT_THROW(second.Open(), ESystemError);
   first.Close();
   EXPECT_NO_THROW(second.Open());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageDriver, CodePagesAndTheIdsTheServerWrites) {
+  struct Case {
+    std::uint8_t id;
+    int codePage;
+  };
+  const Case named[] = {{0x26, 866}, {0x65, 866}, {0xC9, 1251}, {0x57, 1252}, {0x03, 1252}, {0x00, 0}, {0xFF, 0}};
+  for (const Case& c : named) EXPECT_EQ(tables::CodePageOfLanguageDriver(c.id), c.codePage) << int(c.id);
+
+  EXPECT_EQ(tables::LanguageDriverFor(1251, "ru"), 0xC9);
+  EXPECT_EQ(tables::LanguageDriverFor(1251, "en"), 0);  // no dBase driver for that pair
+  EXPECT_EQ(tables::LanguageDriverFor(65001, "ru"), 0);
+}
+
+TEST_F(TableRead, EditTheRecordJustAppended) {
+  std::string path = Write(MakeDbf({"N:N:4:0"}, {}));
+  TDBaseTable table(path);
+  table.Open();
+  table.Append();
+  table.SetInteger(0, 1);
+  table.Post();
+  table.Edit();
+  table.SetInteger(0, 2);
+  table.Post();
+  table.Close();
+  EXPECT_EQ(ReadBytes(path).substr(65), "    2\x1A");
 }
 
 }  // namespace
