@@ -81,7 +81,7 @@ void EncodeLogical(bool value, char* out) { *out = value ? 'T' : 'F'; }
 
 void EncodeText(std::string_view text, char* out, int width) {
   size_t size = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
-  std::memcpy(out, text.data(), size);
+  if (size) std::memcpy(out, text.data(), size);  // an empty view may carry no pointer
   std::memset(out + size, ' ', static_cast<size_t>(width) - size);
 }
 

@@ -1,0 +1,151 @@
+// Handheld record <-> table row, by the layouts of handheld_layouts.cpp.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "conduit/handheld_layouts.h"
+#include "conduit/palm_dates.h"
+#include "conduit/record_layout.h"
+
+namespace conduit {
+namespace {
+
+// Reads a big-endian number of `width` bytes at `offset`; bytes that the
+// record does not have read as 0.
+std::uint32_t ReadNumber(const unsigned char* data, std::size_t size, int offset, int width) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < width; ++i) {
+    std::size_t at = static_cast<std::size_t>(offset + i);
+    value = value << 8 | (at < size ? data[at] : 0u);
+  }
+  return value;
+}
+
+void WriteNumber(std::vector<unsigned char>& record, int offset, int width, std::uint32_t value) {
+  for (int i = width - 1; i >= 0; --i, value >>= 8) record[static_cast<std::size_t>(offset + i)] = value & 0xFF;
+}
+
+// Two's complement, as the handheld stores it.
+std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+double ScaleOf(RecordKind kind) { return kind == RecordKind::Price ? 10000.0 : 100.0; }
+
+void DecodeFixed(const RecordField& field, std::uint32_t raw, const UploadFormat& format, tables::Table& row) {
+  if (field.kind == RecordKind::Unused) return;
+  int index = row.FieldByName(field.tableField);
+  switch (field.kind) {
+    case RecordKind::Id: row.SetInteger(index, raw); break;
+    case RecordKind::Amount:
+    case RecordKind::Price: row.SetFloat(index, Signed(raw) / ScaleOf(field.kind)); break;
+    case RecordKind::Date: row.SetDate(index, DateOfDayNumber(PalmDTToDateTime(raw))); break;
+    case RecordKind::Timestamp: row.SetString(index, DateTimeText(PalmDTToDateTime(raw), format)); break;
+    case RecordKind::Flag: row.SetBoolean(index, raw != 0); break;
+    case RecordKind::Unused:
+    case RecordKind::Text: break;
+  }
+}
+
+std::string Describe(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+[[noreturn]] void FailField(const RecordLayout& layout, const RecordField& field, const std::string& value,
+                            const char* range) {
+  throw ERecordError("Cannot write a " + std::string(layout.database.name) + " record: " +
+                     std::string(field.tableField) + " = " + value + " is outside " + range);
+}
+
+// Halves go to the even neighbour, whatever the floating-point environment says.
+double RoundHalfEven(double value) {
+  double below = std::floor(value);
+  double rest = value - below;
+  if (rest > 0.5) return below + 1;
+  if (rest < 0.5) return below;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+std::uint32_t EncodedId(const RecordLayout& layout, const RecordField& field, const tables::Table& row, int index) {
+  std::int64_t value = row.AsInteger(index);
+  if (value < 0 || value > 0xFFFF) FailField(layout, field, std::to_string(value), "0..65535");
+  return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t EncodedScaled(const RecordLayout& layout, const RecordField& field, const tables::Table& row,
+                            int index) {
+  double value = row.AsFloat(index);
+  // The product is a double before it is rounded: an x87 would otherwise keep
+  // extra bits and turn 0.005 x 100 into a little more than a half.
+  volatile double product = value * ScaleOf(field.kind);
+  double scaled = RoundHalfEven(product);
+  if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))  // NaN fails too
+    FailField(layout, field, Describe(value),
+              field.kind == RecordKind::Price ? "-214748.3648..214748.3647" : "-21474836.48..21474836.47");
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
+}
+
+std::uint32_t EncodedFixed(const RecordLayout& layout, const RecordField& field, const tables::Table& row) {
+  if (field.written == Written::Zero) return 0;
+  if (field.written == Written::One) return 1;
+  int index = row.FieldByName(field.tableField);
+  if (row.IsNull(index)) return 0;
+  switch (field.kind) {
+    case RecordKind::Id: return EncodedId(layout, field, row, index);
+    case RecordKind::Amount:
+    case RecordKind::Price: return EncodedScaled(layout, field, row, index);
+    case RecordKind::Date: return DateTimeToPalmDT(DayNumberOf(row.AsDate(index)));
+    case RecordKind::Flag: return row.AsBoolean(index) ? 1 : 0;
+    case RecordKind::Timestamp:  // always written as a constant
+    case RecordKind::Unused:
+    case RecordKind::Text: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t size, const UploadFormat& format,
+                  tables::Table& row) {
+  const RecordLayout& layout = LayoutOf(table);
+  std::size_t cursor = static_cast<std::size_t>(layout.fixedSize);
+  for (const RecordField& field : layout.fields) {
+    if (field.kind != RecordKind::Text) {
+      DecodeFixed(field, ReadNumber(data, size, field.offset, WidthOf(field.kind)), format, row);
+      continue;
+    }
+    std::string_view text = "";  // never a null pointer: the table copies from it
+    if (cursor < size) {
+      const char* start = reinterpret_cast<const char*>(data) + cursor;
+      const void* zero = std::memchr(start, 0, size - cursor);
+      std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : size - cursor;
+      text = std::string_view(start, length);
+      cursor += length + 1;
+    }
+    row.SetString(row.FieldByName(field.tableField), text);
+  }
+}
+
+std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row) {
+  const RecordLayout& layout = LayoutOf(table);
+  std::vector<unsigned char> record(static_cast<std::size_t>(layout.fixedSize), 0);
+  for (const RecordField& field : layout.fields) {
+    if (field.kind != RecordKind::Text) {
+      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, row));
+      continue;
+    }
+    std::string text = row.AsString(row.FieldByName(field.tableField));
+    text.resize(std::strlen(text.c_str()));  // the handheld ends a string at its first 0 byte
+    record.insert(record.end(), text.begin(), text.end());
+    record.push_back(0);
+  }
+  record.resize(record.size() + static_cast<std::size_t>(layout.padBytes), 0);
+  if (record.size() > kRecordBufferSize)
+    throw ERecordError("Cannot write a " + std::string(layout.database.name) + " record of " +
+                       std::to_string(record.size()) + " bytes: the record buffer holds " +
+                       std::to_string(kRecordBufferSize));
+  return record;
+}
+
+}  // namespace conduit
