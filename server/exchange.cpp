@@ -1,0 +1,75 @@
+#include "server/exchange.h"
+
+#include "server/client_registry.h"
+#include "server/dialogue.h"
+#include "server/ordered_host.h"
+#include "server/peer_log.h"
+#include "server/texts.h"
+
+namespace server {
+
+struct TDM::Impl {
+  explicit Impl(Host& outer) : host(outer) {}
+
+  // Every request of the workers reaches the host through here, one at a time.
+  OrderedHost host;
+  ClientRegistry registry;
+};
+
+TDM::TDM(Host& host) : impl_(std::make_unique<Impl>(host)) {}
+
+TDM::~TDM() = default;
+
+bool TDM::TCPServerConnect(Channel& channel) {
+  try {
+    Host& host = impl_->host;
+    host.EnableParametersMenu(false);
+    host.EnableConnectionMenu(true);
+    std::string address = channel.PeerAddress();
+    PeerLog(host, address, false).Always(Texts().connected);
+    // A record left by an earlier connection object at this place is stale.
+    impl_->registry.Remove(channel);
+    TClientData& record = impl_->registry.Add(std::make_unique<TClientData>(address, &channel));
+    SetState(record, ExchangeState::AwaitingGreeting);
+    return true;
+  } catch (...) {
+    channel.Close();
+    return false;
+  }
+}
+
+bool TDM::TCPServerExecute(Channel& channel) {
+  if (!channel.IsOpen()) return false;
+  TClientData* record = impl_->registry.FindClientData(channel);
+  if (!record) {
+    // Without a record the connection can never make progress.
+    channel.Close();
+    return false;
+  }
+  RunningSettings settings = impl_->host.Settings();
+  return Dialogue(channel, *record, impl_->host, settings).Pass();
+}
+
+void TDM::TCPServerDisconnect(Channel& channel) {
+  std::unique_ptr<TClientData> record = impl_->registry.Remove(channel);
+  std::string address = channel.PeerAddress();
+  if (address.empty() && record) address = record->peerAddress;
+  PeerLog log(impl_->host, address, false);
+  try {
+    if (address.empty()) {
+      log.Line(Texts().disconnectedNoAddress);
+    } else {
+      log.Always(Texts().disconnected);
+    }
+    try {
+      // Closing a received table writes its final header.
+      if (record) FreeTables(*record);
+    } catch (const std::exception& error) {
+      log.Always(" - " + std::string(error.what()));
+    }
+  } catch (...) {
+    // The worker is ending; there is nobody left to report to.
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,59 @@
+#include "server/field_text.h"
+
+#include "platform/codepage.h"
+#include "platform/local_time.h"
+#include "server/value_text.h"
+
+namespace server {
+namespace {
+
+[[noreturn]] void Reject(std::string_view value, const char* what) {
+  throw tables::EConvertError("'" + std::string(value) + "' is not a valid " + what);
+}
+
+}  // namespace
+
+std::string SentFieldText(const tables::Table& table, int index) {
+  if (table.IsNull(index)) return std::string();
+  switch (table.Field(index).kind) {
+    case tables::FieldKind::Integer:
+    case tables::FieldKind::Float: return NumberText(table.AsFloat(index));
+    case tables::FieldKind::Date:
+    case tables::FieldKind::DateTime: return DateText(table.AsDate(index));
+    case tables::FieldKind::Logical: return LogicalText(table.AsBoolean(index));
+    case tables::FieldKind::Text: return table.AsString(index);
+  }
+  return table.AsString(index);
+}
+
+void SetFieldFromText(tables::Table& table, int index, std::string_view ansiValue) {
+  switch (table.Field(index).kind) {
+    case tables::FieldKind::Integer:
+    case tables::FieldKind::Float: {
+      double value = 0;
+      if (!ParseNumberText(ansiValue, value)) Reject(ansiValue, "floating point value");
+      table.SetFloat(index, value);
+      return;
+    }
+    case tables::FieldKind::Date:
+    case tables::FieldKind::DateTime: {
+      tables::Date date{};
+      if (!ParseDateText(ansiValue, platform::NowLocal().year, date)) Reject(ansiValue, "date");
+      table.SetDate(index, date);
+      return;
+    }
+    case tables::FieldKind::Logical: {
+      bool value = false;
+      if (!ParseLogicalText(ansiValue, value)) Reject(ansiValue, "boolean value");
+      table.SetBoolean(index, value);
+      return;
+    }
+    case tables::FieldKind::Text:
+      // The received files name the ANSI page in their header, so the table
+      // stores these bytes as they are: OEM text, as the office expects.
+      table.SetString(index, platform::AnsiToOem(ansiValue));
+      return;
+  }
+}
+
+}  // namespace server

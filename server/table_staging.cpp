@@ -1,0 +1,134 @@
+#include "server/table_staging.h"
+
+#include <vector>
+
+#include "platform/file.h"
+#include "server/ascii_text.h"
+#include "server/field_text.h"
+#include "server/folder_paths.h"
+#include "server/server_tables.h"
+
+namespace server {
+namespace {
+
+std::string StagingFolder(const TClientData& record, std::string_view sub) {
+  return record.agentFolder + std::string(sub) + kPathSeparator;
+}
+
+// Received files take the name as announced; the office names its files in
+// upper case. Either is found in any case.
+std::string DbfName(std::string_view table, const char* extension) {
+  std::string name(table);
+  return name.append(extension);
+}
+
+void PrepareReceived(TClientData& record, std::string_view name, const tables::TableSchema& definition) {
+  std::string folder = StagingFolder(record, "IN");
+  // Any earlier copy goes, whatever the case of its name.
+  std::string file = DbfName(name, ".dbf");
+  for (const std::string& old : FilesNamedIgnoringCase(folder, file)) platform::RemoveFile(old);
+  tables::Table& table = *record.openTable;
+  table.SetFileName(folder + file);
+  table.SetFieldDefs(definition.fields);
+  table.CreateTable();
+  record.currentTableName = std::string(name);
+}
+
+std::int64_t PrepareSent(TClientData& record, std::string_view name) {
+  std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".dbf"));
+  if (files.empty()) return -1;
+  tables::Table& table = *record.openTable;
+  table.SetFileName(files.front());
+  table.Open();
+  std::int64_t slots = table.RecordCount();
+
+  auto snapshot = std::make_unique<Snapshot>();
+  for (int i = 0; i < table.FieldCount(); ++i) snapshot->fieldNames.push_back(table.Field(i).name);
+  for (; !table.Eof(); table.Next()) {
+    std::vector<std::string> row;
+    row.reserve(static_cast<size_t>(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i) row.push_back(SentFieldText(table, i));
+    snapshot->rows.push_back(std::move(row));
+  }
+  snapshot->active = true;
+  table.Close();
+  record.snapshot = std::move(snapshot);
+  record.currentTableName = std::string(name);
+  return slots;
+}
+
+int SnapshotField(const Snapshot& snapshot, std::string_view name) {
+  for (size_t i = 0; i < snapshot.fieldNames.size(); ++i)
+    if (EqualsIgnoringAsciiCase(snapshot.fieldNames[i], name)) return static_cast<int>(i);
+  throw tables::ETableError("Field '" + std::string(name) + "' not found");
+}
+
+}  // namespace
+
+std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
+                          TableDirection direction) {
+  record.currentTableName.clear();
+  FreeTables(record);
+  record.openTable = std::make_unique<tables::Table>(tables::Flavour::Server);
+  if (direction == TableDirection::Receiving) {
+    if (!definition) throw tables::ETableError("No definition for table " + std::string(name));
+    PrepareReceived(record, name, *definition);
+    return 0;
+  }
+  return PrepareSent(record, name);
+}
+
+bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink& log) {
+  if (!record.openTable) return false;
+  tables::Table& table = *record.openTable;
+  try {
+    if (!table.Active()) table.Open();
+    table.Append();
+    for (int i = 0; i < table.FieldCount() && static_cast<size_t>(i) < values.size(); ++i)
+      if (!values[static_cast<size_t>(i)].empty()) SetFieldFromText(table, i, values[static_cast<size_t>(i)]);
+    table.Post();
+  } catch (const std::exception& error) {
+    log(error.what());
+    if (table.Active()) table.Cancel();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> NextRecordLine(TClientData& record) {
+  if (!record.snapshot) return std::nullopt;
+  Snapshot& snapshot = *record.snapshot;
+  if (!snapshot.active) {
+    snapshot.active = true;
+    snapshot.current = 0;
+  }
+  if (snapshot.current >= snapshot.rows.size()) {
+    snapshot.active = false;
+    return std::nullopt;
+  }
+
+  std::vector<int> columns;
+  const tables::TableSchema* schema = tables::FindSchema(record.currentTableName);
+  if (schema && schema->name == record.currentTableName && !schema->channel.sentFields.empty()) {
+    for (std::string_view name : schema->channel.sentFields) columns.push_back(SnapshotField(snapshot, name));
+  } else {
+    for (size_t i = 0; i < snapshot.fieldNames.size(); ++i) columns.push_back(static_cast<int>(i));
+  }
+
+  const std::vector<std::string>& row = snapshot.rows[snapshot.current];
+  std::string line;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) line += kFieldSeparator;
+    line += row[static_cast<size_t>(columns[i])];
+  }
+  ++snapshot.current;
+  return line;
+}
+
+void DeleteOfficeTables(const TClientData& record) {
+  std::string folder = StagingFolder(record, "OUT");
+  for (std::string_view name : kOfficeTables)
+    for (const std::string& file : FilesNamedIgnoringCase(folder, DbfName(name, ".DBF"))) platform::RemoveFile(file);
+}
+
+}  // namespace server

@@ -1,0 +1,55 @@
+#include "server/texts.h"
+
+#include "platform/codepage.h"
+
+namespace server {
+namespace {
+
+std::string Ansi(std::string_view utf8) { return platform::Utf8ToAnsi(utf8); }
+
+ServerTexts MakeTexts() {
+  ServerTexts t;
+  t.notCorrectFormat = Ansi("Не корректный формат данных!");
+  t.noFolderReply = Ansi("Нет папки.");
+  t.directoryNotFound = Ansi("Не найден директорий!");
+  t.writeRecInTable = Ansi("Ошибка при записи данных в таблицу!");
+  t.lineTooLong = Ansi("Строка длиннее 16384 байт, соединение будет завершено");
+
+  t.connected = Ansi(" - Соединение установлено");
+  t.greetingReceived = Ansi(" - Пакет приветствия получен");
+  t.agent = Ansi(" - Агент ");
+  t.searchFolder = Ansi(" - Поиск директория: ");
+  t.sendingData = Ansi(" - Отправка данных: ");
+  t.receivingTable = Ansi(" - Прием таблицы ");
+  t.receivingData = Ansi(" - Прием данных: ");
+  t.tableWritten = Ansi(" - Запись таблицы успешно завершена");
+  t.sendingTable = Ansi(" - Отправка таблицы ");
+  t.sendingDone = Ansi(" - Отправка данных завершена");
+  t.disconnected = Ansi(" - Соединение завершено");
+  t.connectionLost = Ansi(" - Соединение не ожиданно разорвано");
+  t.gracefulEnd = Ansi(" - Соединение корректно завершено");
+  t.transmissionError = Ansi(" - Ошибка передачи данных, соединение будет завершено");
+  t.nameLength = Ansi(" - Длина имени агента: ");
+
+  t.disconnectedNoAddress = Ansi("Соединение разорвано - IP: ?");
+  return t;
+}
+
+}  // namespace
+
+const ServerTexts& Texts() {
+  static const ServerTexts texts = MakeTexts();
+  return texts;
+}
+
+std::string TableNotExistText(std::string_view tableName) {
+  static const std::string before = Ansi("Таблица '"), after = Ansi("' не существует!");
+  return before + std::string(tableName) + after;
+}
+
+std::string ReceivingFromAgentText(std::string_view agentName) {
+  static const std::string before = Ansi("Прием данных от агента ");
+  return before + std::string(agentName);
+}
+
+}  // namespace server

@@ -1,0 +1,45 @@
+#pragma once
+// The exchange server's fixed texts in the ANSI code page, as they go on the
+// wire and into the log. Written here in UTF-8 and converted once.
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct ServerTexts {
+  // Replies and error texts.
+  std::string notCorrectFormat;    // "Не корректный формат данных!"
+  std::string noFolderReply;       // "Нет папки."
+  std::string directoryNotFound;   // "Не найден директорий!"
+  std::string writeRecInTable;     // "Ошибка при записи данных в таблицу!"
+  std::string lineTooLong;         // a line over the length limit
+
+  // Pieces that follow "IP: " and the peer address in a log line.
+  std::string connected;
+  std::string greetingReceived;
+  std::string agent;
+  std::string searchFolder;
+  std::string sendingData;
+  std::string receivingTable;
+  std::string receivingData;
+  std::string tableWritten;
+  std::string sendingTable;
+  std::string sendingDone;
+  std::string disconnected;
+  std::string connectionLost;
+  std::string gracefulEnd;
+  std::string transmissionError;
+  std::string nameLength;
+
+  // Whole lines and formats without the address prefix.
+  std::string disconnectedNoAddress;  // "Соединение разорвано - IP: ?"
+};
+
+const ServerTexts& Texts();
+
+// "Таблица '%s' не существует!" filled with the announced name.
+std::string TableNotExistText(std::string_view tableName);
+// The tray balloon when an agent has named itself.
+std::string ReceivingFromAgentText(std::string_view agentName);
+
+}  // namespace server

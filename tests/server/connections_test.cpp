@@ -1,0 +1,117 @@
+// Several connections at once: records kept apart, host requests one at a
+// time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+#include "server/ordered_host.h"
+#include "tests/server/exchange_fixture.h"
+
+namespace server_testing {
+namespace {
+
+class Connections : public ExchangeTest {};
+
+// Two handhelds behind one address (one NAT, say), their exchanges
+// interleaved line by line: neither disturbs the other's state, files or
+// record, and the one that ends first leaves the other's record alone.
+TEST_F(Connections, SameAddressKeptApart) {
+  MakeAgent("Ivan1");
+  MakeAgent("Petr");
+  PutOffice("Ivan1", "ARTICLE.DBF", OfficeDbf(kOfficeArticle, {{{"1"}}}));
+  PutOffice("Petr", "ARTICLE.DBF", OfficeDbf(kOfficeArticle, {{{"2"}}}));
+  server::MemoryChannel first("10.0.0.7"), second("10.0.0.7");
+
+  first.Feed(Greeting("Ivan1") + A("SALEPAY·2\n11\n"));
+  EXPECT_TRUE(Start(first));
+  second.Feed(Greeting("Petr") + A("SALEPAY·1\n21\n"));
+  EXPECT_TRUE(Start(second));
+  first.Feed("12\n");
+  EXPECT_TRUE(Continue(first));
+  second.Feed("BYE\n");
+  EXPECT_FALSE(Continue(second));
+  dm_.TCPServerDisconnect(second);
+  first.Feed("WAITING\nBYE\n");
+  EXPECT_FALSE(Continue(first));
+  dm_.TCPServerDisconnect(first);
+
+  EXPECT_EQ(first.Lines(), (std::vector<std::string>{"OK", A("ARTICLE·1"), A("1··"), "WAITING"}));
+  EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
+  std::string ivan = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+  std::string petr = testing_support::ReadBytes(InFile("Petr", "SALEPAY.dbf"));
+  EXPECT_EQ(ivan.size(), 353u + 2 * 328 + 1);
+  EXPECT_EQ(petr.size(), 353u + 328 + 1);
+  EXPECT_EQ(ivan.substr(353 + 328, 10), LiveRecord({Right("12", 9)}));
+  EXPECT_EQ(host_.finished, (std::vector<std::string>{"Petr", "Ivan1"}));
+}
+
+// A host that notices when a second request arrives while one is inside it.
+class OverlapDetectingHost : public RecordingHost {
+public:
+  void AddLogLine(const std::string& line) override {
+    if (inside_.fetch_add(1) != 0) overlapped_ = true;
+    std::this_thread::yield();
+    RecordingHost::AddLogLine(line);
+    inside_.fetch_sub(1);
+  }
+  void ShowExchangeFinished(const std::string& agentName) override {
+    std::unique_lock<std::mutex> lock(boxMutex_);
+    boxOpen_ = true;
+    boxChanged_.notify_all();
+    boxChanged_.wait(lock, [this] { return !boxOpen_; });
+  }
+  void WaitUntilBoxOpen() {
+    std::unique_lock<std::mutex> lock(boxMutex_);
+    boxChanged_.wait(lock, [this] { return boxOpen_; });
+  }
+  void CloseBox() {
+    std::lock_guard<std::mutex> lock(boxMutex_);
+    boxOpen_ = false;
+    boxChanged_.notify_all();
+  }
+  bool Overlapped() const { return overlapped_; }
+
+private:
+  std::atomic<int> inside_{0};
+  std::atomic<bool> overlapped_{false};
+  std::mutex boxMutex_;
+  std::condition_variable boxChanged_;
+  bool boxOpen_ = false;
+};
+
+TEST(OrderedHost, RequestsReachTheHostOneAtATime) {
+  OverlapDetectingHost inner;
+  server::OrderedHost host(inner);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 8; ++w)
+    workers.emplace_back([&host, w] {
+      for (int i = 0; i < 200; ++i) host.AddLogLine(std::to_string(w) + ":" + std::to_string(i));
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_FALSE(inner.Overlapped());
+  ASSERT_EQ(inner.log.size(), 8u * 200);
+  // Each worker's lines arrive in the order it issued them.
+  std::vector<int> next(8, 0);
+  for (const std::string& line : inner.log) {
+    int w = std::stoi(line.substr(0, line.find(':')));
+    EXPECT_EQ(std::stoi(line.substr(line.find(':') + 1)), next[static_cast<size_t>(w)]++);
+  }
+}
+
+TEST(OrderedHost, OpenInformationBoxHoldsOnlyItsOwnWorker) {
+  OverlapDetectingHost inner;
+  server::OrderedHost host(inner);
+  std::thread ending([&host] { host.ShowExchangeFinished("Ivan1"); });
+  inner.WaitUntilBoxOpen();
+  // Were the box shown under the host's lock, this would never return.
+  host.AddLogLine("another worker's line");
+  host.EnableConnectionMenu(true);
+  inner.CloseBox();
+  ending.join();
+  EXPECT_EQ(inner.log, std::vector<std::string>{"another worker's line"});
+}
+
+}  // namespace
+}  // namespace server_testing
