@@ -1,0 +1,87 @@
+#include "palm/file_io.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#endif
+
+#include "platform/exception.h"
+#include "platform/file.h"
+
+namespace palm {
+
+namespace {
+
+void RenameOver(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    int code = static_cast<int>(GetLastError());
+    throw ESystemError("Cannot replace file \"" + to + "\": " + platform::SystemErrorText(code), code);
+  }
+#else
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    int code = errno;
+    throw ESystemError("Cannot replace file \"" + to + "\": " + platform::SystemErrorText(code), code);
+  }
+#endif
+}
+
+}  // namespace
+
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+  platform::File file(path, platform::File::Mode::OpenExisting);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(file.Size()));
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  file.Close();
+  return bytes;
+}
+
+std::string ReadFileFrom(const std::string& path, std::uint64_t offset) {
+  if (!platform::FileExists(path)) return {};
+  platform::File file(path, platform::File::Mode::OpenExisting);
+  const std::uint64_t size = file.Size();
+  if (size <= offset) return {};
+  std::string bytes(static_cast<std::size_t>(size - offset), '\0');
+  bytes.resize(file.ReadAt(offset, bytes.data(), bytes.size()));
+  file.Close();
+  return bytes;
+}
+
+std::uint64_t FileSizeOrZero(const std::string& path) {
+  if (!platform::FileExists(path)) return 0;
+  platform::File file(path, platform::File::Mode::OpenExisting);
+  return file.Size();
+}
+
+void ReplaceFileContent(const std::string& path, std::span<const unsigned char> bytes) {
+  const std::string fresh = path + ".new";
+  platform::RemoveFile(fresh);  // left over from a run that stopped half way
+  {
+    platform::File file(fresh, platform::File::Mode::CreateNew);
+    try {
+      file.WriteAt(0, bytes.data(), bytes.size());
+      file.Close();
+    } catch (...) {
+      file = platform::File();
+      platform::RemoveFile(fresh);
+      throw;
+    }
+  }
+  try {
+    RenameOver(fresh, path);
+  } catch (...) {
+    platform::RemoveFile(fresh);
+    throw;
+  }
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes) {
+  platform::File file(path, platform::FileExists(path) ? platform::File::Mode::OpenExisting
+                                                        : platform::File::Mode::CreateNew);
+  file.WriteAt(file.Size(), bytes.data(), bytes.size());
+  file.Close();
+}
+
+}  // namespace palm

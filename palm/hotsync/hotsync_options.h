@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the HotSync Manager stand-in.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/exception.h"
+
+namespace palm {
+
+class EUsage : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct HotSyncOptions {
+  bool help = false;
+  std::string handheld;             // folder of the simulated handheld
+  std::string conduit;              // path of the conduit library
+  std::optional<std::string> user;  // becomes the handheld's user name (command-line bytes)
+  std::vector<std::string> faults;  // CALL:K:CODE rules for the Sync Manager
+};
+
+// Throws EUsage with a message for the user.
+HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments);
+
+extern const char kHotSyncUsage[];
+
+}  // namespace palm

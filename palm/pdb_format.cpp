@@ -1,0 +1,184 @@
+#include "palm/pdb_format.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "palm/big_endian.h"
+
+namespace palm {
+
+namespace {
+
+[[noreturn]] void Corrupt(const std::string& check) { throw EPdbCorrupt("Palm database corrupt: " + check); }
+
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+// Where a block that starts at `offset` ends: at the next block that starts
+// after the header and record list, or at the end of the file.
+struct Layout {
+  std::uint64_t listEnd;
+  std::uint64_t fileSize;
+};
+
+void CheckBlockOffset(const char* block, std::uint32_t offset, const Layout& layout) {
+  if (offset < layout.listEnd)
+    Corrupt(std::string(block) + " block starts inside the header (offset " + Number(offset) + ", record list ends at " +
+            Number(layout.listEnd) + ")");
+  if (offset > layout.fileSize)
+    Corrupt(std::string(block) + " block starts past the end of the file (offset " + Number(offset) + ", file size " +
+            Number(layout.fileSize) + ")");
+}
+
+}  // namespace
+
+std::uint32_t FourCharCode(std::string_view text) {
+  if (text.size() != 4) throw Exception("A type or creator has four characters, not \"" + std::string(text) + "\"");
+  std::uint32_t code = 0;
+  for (char c : text) code = (code << 8) | static_cast<unsigned char>(c);
+  return code;
+}
+
+std::string FourCharText(std::uint32_t code) {
+  std::string text(4, '\0');
+  for (int i = 0; i < 4; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+  return text;
+}
+
+PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
+  const std::uint64_t size = bytes.size();
+  if (size < kPdbHeaderSize)
+    Corrupt("header cut short (file size " + Number(size) + ", the header needs " + Number(kPdbHeaderSize) + ")");
+  const unsigned char* p = bytes.data();
+
+  PdbDatabase db;
+  const unsigned char* nameEnd = std::find(p, p + 32, 0);
+  if (nameEnd == p + 32) Corrupt("name not terminated within its 32 bytes");
+  if (nameEnd == p) Corrupt("name empty");
+  db.name.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameEnd - p));
+
+  db.attributes = GetU16(p + 32);
+  db.version = GetU16(p + 34);
+  db.creationDate = GetU32(p + 36);
+  db.modificationDate = GetU32(p + 40);
+  db.backupDate = GetU32(p + 44);
+  db.modificationNumber = GetU32(p + 48);
+  const std::uint32_t appInfoOffset = GetU32(p + 52);
+  const std::uint32_t sortInfoOffset = GetU32(p + 56);
+  db.type = GetU32(p + 60);
+  db.creator = GetU32(p + 64);
+  db.uniqueIdSeed = GetU32(p + 68);
+  const std::uint32_t nextListId = GetU32(p + 72);
+  const std::uint16_t count = GetU16(p + 76);
+
+  if (db.attributes & kPdbResourceDatabase) Corrupt("resource database, not a record database");
+  if (nextListId != 0) Corrupt("record list continues in another list (id " + Number(nextListId) + ")");
+
+  const Layout layout{kPdbHeaderSize + std::uint64_t{count} * kPdbEntrySize, size};
+  if (layout.listEnd > size)
+    Corrupt("record count past the end of the file (" + Number(count) + " records need " + Number(layout.listEnd) +
+            " bytes, file size " + Number(size) + ")");
+
+  // Offsets of every block in file order; each block's size follows from the next one.
+  std::vector<std::uint64_t> starts;
+  starts.reserve(std::size_t{count} + 2);
+  if (appInfoOffset != 0) {
+    CheckBlockOffset("appInfo", appInfoOffset, layout);
+    starts.push_back(appInfoOffset);
+  }
+  if (sortInfoOffset != 0) {
+    CheckBlockOffset("sortInfo", sortInfoOffset, layout);
+    if (appInfoOffset != 0 && sortInfoOffset < appInfoOffset)
+      Corrupt("sortInfo block starts before the appInfo block (" + Number(sortInfoOffset) + " < " +
+              Number(appInfoOffset) + ")");
+    starts.push_back(sortInfoOffset);
+  }
+  const std::size_t firstRecord = starts.size();
+
+  db.records.resize(count);
+  std::unordered_map<std::uint32_t, std::size_t> seenIds;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* entry = p + kPdbHeaderSize + i * kPdbEntrySize;
+    const std::uint32_t offset = GetU32(entry);
+    const std::string which = "record " + Number(i);
+    if (offset < layout.listEnd)
+      Corrupt(which + " starts inside the header (offset " + Number(offset) + ", record list ends at " +
+              Number(layout.listEnd) + ")");
+    if (offset > size)
+      Corrupt(which + " starts past the end of the file (offset " + Number(offset) + ", file size " + Number(size) +
+              ")");
+    if (!starts.empty() && offset < starts.back())
+      Corrupt(which + " starts before the block in front of it (offset " + Number(offset) + " < " +
+              Number(starts.back()) + ")");
+    starts.push_back(offset);
+
+    PdbRecord& record = db.records[i];
+    record.attributes = entry[4];
+    record.uniqueId = GetU24(entry + 5);
+    if (record.uniqueId != 0) {
+      auto [at, fresh] = seenIds.emplace(record.uniqueId, i);
+      if (!fresh) Corrupt(which + " repeats the unique ID " + Number(record.uniqueId) + " of record " + Number(at->second));
+    }
+  }
+  starts.push_back(size);
+
+  auto block = [&](std::size_t k) {
+    return std::vector<unsigned char>(p + starts[k], p + starts[k + 1]);
+  };
+  std::size_t k = 0;
+  if (appInfoOffset != 0) db.appInfo = block(k++);
+  if (sortInfoOffset != 0) db.sortInfo = block(k++);
+  for (std::size_t i = 0; i < count; ++i) db.records[i].data = block(firstRecord + i);
+  return db;
+}
+
+std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
+  if (db.name.empty() || db.name.size() > kPdbMaxNameLength || db.name.find('\0') != std::string::npos)
+    throw Exception("A database name has 1 to " + Number(kPdbMaxNameLength) + " bytes and no zero byte: \"" +
+                    db.name + "\"");
+  if (db.records.size() > kPdbMaxRecords)
+    throw Exception("Database \"" + db.name + "\" has more than " + Number(kPdbMaxRecords) + " records");
+  if (db.attributes & kPdbResourceDatabase)
+    throw Exception("Database \"" + db.name + "\" is marked as a resource database");
+
+  const std::uint64_t listEnd = kPdbHeaderSize + db.records.size() * kPdbEntrySize;
+  std::uint64_t total = listEnd + 2 + db.appInfo.size() + db.sortInfo.size();
+  for (const PdbRecord& r : db.records) total += r.data.size();
+  if (total > 0xFFFFFFFFu) throw Exception("Database \"" + db.name + "\" does not fit in a 4 GB file");
+
+  std::vector<unsigned char> out(static_cast<std::size_t>(total), 0);
+  unsigned char* p = out.data();
+  std::copy(db.name.begin(), db.name.end(), p);
+  PutU16(p + 32, db.attributes);
+  PutU16(p + 34, db.version);
+  PutU32(p + 36, db.creationDate);
+  PutU32(p + 40, db.modificationDate);
+  PutU32(p + 44, db.backupDate);
+  PutU32(p + 48, db.modificationNumber);
+  PutU32(p + 60, db.type);
+  PutU32(p + 64, db.creator);
+  PutU32(p + 68, db.uniqueIdSeed);
+  PutU32(p + 72, 0);
+  PutU16(p + 76, static_cast<std::uint16_t>(db.records.size()));
+
+  std::uint32_t at = static_cast<std::uint32_t>(listEnd + 2);
+  auto place = [&](const std::vector<unsigned char>& data) {
+    std::copy(data.begin(), data.end(), p + at);
+    std::uint32_t start = at;
+    at += static_cast<std::uint32_t>(data.size());
+    return start;
+  };
+  if (!db.appInfo.empty()) PutU32(p + 52, place(db.appInfo));
+  if (!db.sortInfo.empty()) PutU32(p + 56, place(db.sortInfo));
+  for (std::size_t i = 0; i < db.records.size(); ++i) {
+    const PdbRecord& r = db.records[i];
+    if (r.uniqueId > kPdbMaxUniqueId)
+      throw Exception("Record " + Number(i) + " of \"" + db.name + "\" has a unique ID wider than 24 bits");
+    unsigned char* entry = p + kPdbHeaderSize + i * kPdbEntrySize;
+    PutU32(entry, place(r.data));
+    entry[4] = r.attributes;
+    PutU24(entry + 5, r.uniqueId);
+  }
+  return out;
+}
+
+}  // namespace palm

@@ -1,0 +1,65 @@
+#pragma once
+// What the Sync Manager stand-in does behind its exported calls: one
+// registered conduit at a time working on the simulated handheld named by
+// the environment (handheld_image.h). Each method returns the call's result
+// code. An opened database is read from its file whole; a changed one is
+// written back when it is closed, or when the conduit unregisters with it
+// still open (the handheld keeps what was written to it either way).
+//
+// Failures that a code alone cannot explain (a corrupt file, a file system
+// error, a missing handheld) are also described on standard error.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "palm/fault_plan.h"
+#include "palm/handheld_image.h"
+#include "palm/pdb_format.h"
+#include "palm/sync_manager.h"
+
+namespace palm {
+
+class SyncSession {
+public:
+  std::int32_t Register(SyncConduitHandle* handle);
+  std::int32_t UnRegister(SyncConduitHandle handle);
+  std::int32_t ReadUserId(SyncUserInfo* user);
+  std::int32_t OpenDb(const char* name, std::int32_t card, SyncDbHandle* handle, std::uint8_t mode);
+  std::int32_t CreateDb(SyncCreateDbRecord* create);
+  std::int32_t PurgeAllRecords(SyncDbHandle handle);
+  std::int32_t ReadRecordByIndex(SyncRawRecord* record);
+  std::int32_t WriteRecord(SyncRawRecord* record);
+  std::int32_t CloseDb(SyncDbHandle handle);
+  std::int32_t YieldCycles();
+
+  // Counts one use of `call`; the code an injected fault makes it return.
+  std::optional<std::int32_t> InjectedFault(std::string_view call) { return faults_.Use(call); }
+
+private:
+  struct OpenDatabase {
+    std::string path;
+    PdbDatabase database;
+    std::uint8_t mode;
+    bool changed;
+  };
+
+  OpenDatabase* Find(SyncDbHandle handle);
+  std::int32_t Admit(const std::string& path, PdbDatabase database, std::uint8_t mode, bool changed,
+                     SyncDbHandle* handle);
+  void WriteBack(OpenDatabase& open);
+
+  static constexpr std::size_t kMaxOpenDatabases = 16;
+  static constexpr SyncConduitHandle kConduitHandle = 1;
+
+  bool registered_ = false;
+  HandheldImage image_{""};
+  FaultPlan faults_;
+  std::map<SyncDbHandle, OpenDatabase> open_;
+};
+
+// Writes "Sync Manager: <message>" to standard error.
+void ReportSyncProblem(const std::string& message);
+
+}  // namespace palm
