@@ -5,9 +5,8 @@
 #include <stdexcept>
 
 namespace conduit_test {
-namespace {
 
-void SetFromText(tables::Table& table, int index, const std::string& text) {
+void SetField(tables::Table& table, int index, const std::string& text) {
   switch (table.Field(index).kind) {
     case tables::FieldKind::Integer: table.SetInteger(index, std::stoll(text)); break;
     case tables::FieldKind::Float: table.SetFloat(index, std::stod(text)); break;
@@ -19,8 +18,6 @@ void SetFromText(tables::Table& table, int index, const std::string& text) {
     case tables::FieldKind::Text: table.SetString(index, text); break;
   }
 }
-
-}  // namespace
 
 Bytes FromHex(std::string_view hex) {
   Bytes bytes;
@@ -70,7 +67,7 @@ ConduitTable::ConduitTable(tables::TableId table)
 
 void ConduitTable::Add(const Row& row) {
   table_.Append();
-  for (const auto& [field, value] : row) SetFromText(table_, table_.FieldByName(field), value);
+  for (const auto& [field, value] : row) SetField(table_, table_.FieldByName(field), value);
   table_.Post();
   table_.First();
 }

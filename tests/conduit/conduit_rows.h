@@ -23,6 +23,9 @@ std::string ToHex(const Bytes& bytes);
 // The row with some fields replaced or added.
 Row With(Row row, const Row& changes);
 
+// Sets one field of a row being appended or edited from its text as above.
+void SetField(tables::Table& table, int index, const std::string& text);
+
 // A fresh, open conduit table file of one agent table in its own folder.
 class ConduitTable {
 public:

@@ -1,0 +1,97 @@
+#include "conduit/download.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conduit/record_layout.h"
+#include "conduit/sync_failure.h"
+#include "platform/file.h"
+
+namespace conduit {
+namespace {
+
+using tables::TableId;
+
+constexpr TableId kDownloadOrder[] = {TableId::CLNTGRP, TableId::ARTGRP,  TableId::FIRM,    TableId::CONSTANT,
+                                      TableId::CLIENT,  TableId::ARTICLE, TableId::PRICE,   TableId::SALE,
+                                      TableId::SALEDET, TableId::SALEPAY};
+
+constexpr std::uint32_t kCreatorTRvk = 0x5452766B;  // 'TRvk'
+
+void CreateHandheldDatabase(const std::string& name, SyncDbHandle& handle) {
+  SyncCreateDbRecord create{};
+  create.creator = kCreatorTRvk;
+  create.flags = 0;  // a record database, no backup
+  create.card = 0;
+  // Handheld database names are at most 31 bytes; ours are far shorter.
+  std::memcpy(create.name, name.data(), std::min(name.size(), sizeof create.name - 1));
+  create.type = kCreatorTRvk;
+  create.version = 0;
+  CheckSync(SyncCreateDB(&create), "SyncCreateDB", name);
+  handle = create.dbHandle;
+}
+
+void WriteRows(const HandheldDatabase& database, tables::TDBaseTable& table, OpenDatabase& open,
+               unsigned char* recordBuffer) {
+  std::uint32_t remaining = table.RecordCount();
+  for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining) {
+    const std::vector<unsigned char> bytes = EncodeRecord(database.table, table);
+    std::memcpy(recordBuffer, bytes.data(), bytes.size());
+    SyncRawRecord record{};
+    record.dbHandle = open.Handle();
+    record.recordId = 0;  // a new record
+    record.attributes = 0;
+    record.category = 0;
+    record.recordLength = static_cast<std::uint32_t>(bytes.size());
+    record.bufferSize = kRecordBufferSize;
+    record.buffer = recordBuffer;
+    if (const std::int32_t code = SyncWriteRec(&record)) {
+      open.CloseQuietly();
+      throw ESyncError("SyncWriteRec", database.name, code);
+    }
+  }
+}
+
+void DownloadTable(const HandheldDatabase& database, tables::TDBaseTable& table, OpenDatabase& open,
+                   const Progress& progress, unsigned char* recordBuffer) {
+  const std::string component(database.component);
+  progress.Show("Clearing " + component + " table...");
+  table.Open();
+  ClearHandheldDatabase(database.name);
+  progress.Show("Loadig data to " + component + "...");
+  CheckSync(open.Open(database.name, kOpenForWriting), "SyncOpenDB", database.name);
+  WriteRows(database, table, open, recordBuffer);
+  open.Close();
+  table.Close();
+  platform::RemoveFile(table.FileName());
+}
+
+}  // namespace
+
+void ClearHandheldDatabase(std::string_view name) {
+  const std::string database(name);
+  SyncDbHandle handle = 0;
+  const std::int32_t code = SyncOpenDB(database.c_str(), 0, &handle, kOpenForWriting);
+  if (code == kSyncErrNotFound) {
+    CreateHandheldDatabase(database, handle);
+  } else {
+    CheckSync(code, "SyncOpenDB", database);
+    if (const std::int32_t purged = SyncPurgeAllRecs(handle)) {
+      SyncCloseDB(handle);
+      throw ESyncError("SyncPurgeAllRecs", database, purged);
+    }
+  }
+  CheckSync(SyncCloseDB(handle), "SyncCloseDB", database);
+}
+
+void DownloadPhase(Tdm& dm, OpenDatabase& open, const Progress& progress, unsigned char* recordBuffer) {
+  for (TableId id : kDownloadOrder) {
+    tables::TDBaseTable& table = dm.Table(id);
+    if (!platform::FileExists(table.FileName())) continue;
+    DownloadTable(*FindHandheldDatabaseForTable(id), table, open, progress, recordBuffer);
+  }
+}
+
+}  // namespace conduit

@@ -1,0 +1,21 @@
+#pragma once
+// The host's long time format: how the programs write a time of day, in the
+// pattern language of conduit/date_text.h (h or hh for the hour, mm, ss,
+// ampm for the 12-hour marker, ':' for the separator below).
+#include <string>
+
+namespace platform {
+
+struct HostTimeFormat {
+  std::string longTimeFormat;  // "h:mm:ss" on a Russian Windows
+  char timeSeparator;
+  std::string amString;  // the 12-hour clock's markers; empty where the locale has none
+  std::string pmString;
+};
+
+// On Windows made from the user's locale settings (12- or 24-hour clock,
+// leading zero of the hour, place of the marker); on Linux those of a
+// Russian Windows, which the programs are made for.
+HostTimeFormat HostLongTimeFormat();
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+// The download phase as the handheld sees it: which databases are replaced,
+// created or left alone, the records the office's rows become, and the
+// rows that stop a run.
+#include <gtest/gtest.h>
+
+#include "palm/pdb_format.h"
+#include "platform/file.h"
+#include "tests/conduit/conduit_run.h"
+#include "tests/support/file_bytes.h"
+
+using namespace conduit_test;
+using tables::TableId;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::string kOk = "[20] 'Ventara' Ok.";
+
+using Download = ConduitRun;
+
+TEST_F(Download, ATableFileThatCannotBeOpenedStopsTheRunBeforeItsDatabaseIsTouched) {
+  PutDatabase("TRvk_ClientGrp", {GroupRecord(1, "old")});
+  PutDatabase("TRvk_ArticleGrp", {GroupRecord(2, "old")});
+  PutDatabase("TRvk_Firm", {});
+  PutDownloadTable(TableId::CLNTGRP, {{{"CLNTGRP_ID", "7"}, {"NAME", "new"}}});
+  PutDownloadTable(TableId::FIRM, {{{"FIRM_ID", "8"}}});
+  testing_support::WriteBytes(DownloadPath("ARTGRP.DBF"), "not a table");
+
+  SyncOutput run = Sync();
+  EXPECT_EQ(run.log, Strings{"[21] DBF file header is incorrect"});
+  EXPECT_EQ(run.openConduit, "-1");
+  EXPECT_EQ(run.progress.back(), "Clearing ARTICLEGRP table...");
+  // Loaded before the failure, file gone; the failed one untouched, file kept; the later one not loaded.
+  EXPECT_EQ(HandheldRecords("TRvk_ClientGrp"), std::vector<Bytes>{GroupRecord(7, "new")});
+  EXPECT_FALSE(platform::FileExists(DownloadPath("CLNTGRP.DBF")));
+  EXPECT_EQ(HandheldRecords("TRvk_ArticleGrp"), std::vector<Bytes>{GroupRecord(2, "old")});
+  EXPECT_EQ(testing_support::ReadBytes(DownloadPath("ARTGRP.DBF")), "not a table");
+  EXPECT_EQ(HandheldRecords("TRvk_Firm"), std::vector<Bytes>{});
+  EXPECT_TRUE(platform::FileExists(DownloadPath("FIRM.DBF")));
+}
+
+TEST_F(Download, ATableFileWithoutRowsLeavesItsDatabaseExistingAndEmpty) {
+  struct Case {
+    const char* what;
+    bool onHandheld;
+  };
+  for (const Case& c : {Case{"emptied", true}, Case{"created", false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.onHandheld)
+      PutDatabase("TRvk_Constant", {FromHex("0001 4100 4200 0000")});
+    else
+      platform::RemoveFile(image_.DatabasePath("TRvk_Constant"));
+    PutDownloadTable(TableId::CONSTANT, {});
+    SyncOutput run = Sync();
+    ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+    const auto database = Handheld("TRvk_Constant");
+    ASSERT_TRUE(database);
+    EXPECT_TRUE(database->records.empty());
+    EXPECT_FALSE(platform::FileExists(DownloadPath("CONSTANT.DBF")));
+    platform::RemoveFile(UploadPath("CONSTANT.DBF"));
+  }
+}
+
+TEST_F(Download, AMissingDatabaseIsCreatedForTheSalesApplicationThenLoaded) {
+  PutDownloadTable(TableId::FIRM, {{{"FIRM_ID", "3"}, {"NDS", "20"}, {"NAME", "F"}}, {{"FIRM_ID", "4"}}});
+  SyncOutput run = Sync();
+  ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+  const auto firm = Handheld("TRvk_Firm");
+  ASSERT_TRUE(firm);
+  EXPECT_EQ(palm::FourCharText(firm->creator), "TRvk");
+  EXPECT_EQ(palm::FourCharText(firm->type), "TRvk");
+  EXPECT_EQ(firm->attributes, 0);  // a record database without the backup flag
+  EXPECT_EQ(firm->version, 0);
+  ASSERT_EQ(firm->records.size(), 2u);
+  EXPECT_EQ(firm->records[0].data, FromHex("0003 000007d0 4600 00 00 00 00 00 00 00 00 0000"));
+  EXPECT_EQ(firm->records[1].data, FromHex("0004 00000000 00 00 00 00 00 00 00 00 00 0000"));
+  for (const palm::PdbRecord& record : firm->records) EXPECT_EQ(record.attributes, 0);
+}
+
+TEST_F(Download, OnlyTheDatabasesWithATableFileAreReplaced) {
+  PutDatabase("TRvk_ClientGrp", {GroupRecord(1, "kept"), GroupRecord(2, "kept too")});
+  PutDatabase("TRvk_ArticleGrp", {GroupRecord(3, "old")});
+  PutDownloadTable(TableId::ARTGRP, {{{"ARTGRP_ID", "4"}, {"NAME", "new"}}, {{"ARTGRP_ID", "5"}, {"NAME", "newer"}}});
+  SyncOutput run = Sync();
+  ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+  EXPECT_EQ(HandheldRecords("TRvk_ClientGrp"),
+            (std::vector<Bytes>{GroupRecord(1, "kept"), GroupRecord(2, "kept too")}));
+  EXPECT_EQ(HandheldRecords("TRvk_ArticleGrp"), (std::vector<Bytes>{GroupRecord(4, "new"), GroupRecord(5, "newer")}));
+}
+
+TEST_F(Download, TheOfficesRowsArriveAsOldDataWithZeroTotalsAndTimestamps) {
+  PutDownloadTable(TableId::SALE, {{{"SALE_ID", "10"}, {"CLIENT_ID", "11"}, {"CLNTGRP_ID", "12"}, {"FIRM_ID", "13"},
+                                    {"SALE_DATE", "20061225"}, {"COST", "100.25"}, {"TIMESTAMP", "25.12.2006 10:00:00"},
+                                    {"NDS", "16.71"}, {"IS_CASH", "T"}, {"OLD_DATA", "F"}, {"REAL_NEW", "T"},
+                                    {"REMARK", "R"}, {"CONDITION", "C"}}});
+  PutDownloadTable(TableId::SALEDET, {{{"SALEDET_ID", "1"}, {"SALE_ID", "10"}, {"CLIENT_ID", "11"}, {"ARTICLE_ID", "7"},
+                                       {"SELL_PRICE", "1.5"}, {"SOLD_QUANT", "2"}, {"RET_QUANT", "0.5"},
+                                       {"OLD_DATA", "F"}, {"REAL_NEW", "T"}}});
+  PutDownloadTable(TableId::SALEPAY, {{{"SALEPAY_ID", "1"}, {"CLIENT_ID", "11"}, {"PAY_DATE", "20061225"},
+                                       {"PAYMENT", "50"}, {"TIMESTAMP", "25.12.2006"}, {"AUTO_PKO", "T"},
+                                       {"OLD_DATA", "F"}, {"REAL_NEW", "T"}, {"NUMBER", "7"}}});
+  PutDownloadTable(TableId::CLIENT,
+                   {{{"CLIENT_ID", "1"}, {"DEBT_CASH", "1"}, {"SALE_SUM", "99"}, {"PAYMNT_SUM", "5"}}});
+  PutDownloadTable(TableId::ARTICLE, {{{"ARTICLE_ID", "7"}, {"QUANT_SOLD", "3"}}});
+
+  SyncOutput run = Sync();
+  ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+  struct Expected {
+    const char* database;
+    const char* record;
+  };
+  const Expected expected[] = {
+      {"TRvk_Sale", "000a 000b 000c 000d c1b4c500 00002729 00000000 00000000 00000687 01 01 00 5200 00 00 00 4300 00"},
+      {"TRvk_SaleDetail", "0001 000a 000b 0007 00003a98 000000c8 00000032 01 00"},
+      {"TRvk_SalePay", "0001 000b c1b4c500 00001388 00000000 01 01 00 00 3700 00"},
+      {"TRvk_Client", "0001 0000 0000 00000064 00000000 00000000 00 00 00 00 00 00 00 00 00 00 0000"},
+      {"TRvk_Article", "0007 0000 00000000 00000000 00000000 00000000 00000000 00000000 00 00 00 0000"},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.database);
+    const std::vector<Bytes> records = HandheldRecords(e.database);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(ToHex(records[0]), ToHex(FromHex(e.record)));
+  }
+}
+
+TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithTheDatabasePartlyLoaded) {
+  struct Case {
+    const char* what;
+    TableId table;
+    std::vector<Row> rows;
+    const char* database;
+    std::string logEntry;
+  };
+  const Case cases[] = {
+      {"a date after 2040", TableId::SALEPAY,
+       {{{"SALEPAY_ID", "1"}}, {{"SALEPAY_ID", "2"}, {"PAY_DATE", "20410101"}}, {{"SALEPAY_ID", "3"}}},
+       "TRvk_SalePay", "[21] Range check error"},
+      {"an id above 65535", TableId::CLNTGRP,
+       {{{"CLNTGRP_ID", "1"}}, {{"CLNTGRP_ID", "70000"}}, {{"CLNTGRP_ID", "3"}}}, "TRvk_ClientGrp",
+       "[21] Cannot write a TRvk_ClientGrp record: CLNTGRP_ID = 70000 is outside 0..65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutDatabase(c.database, {});
+    PutDownloadTable(c.table, c.rows);
+    SyncOutput run = Sync();
+    EXPECT_EQ(run.log, Strings{c.logEntry});
+    EXPECT_EQ(run.openConduit, "-1");
+    EXPECT_EQ(HandheldRecords(c.database).size(), 1u);
+    EXPECT_TRUE(platform::FileExists(DownloadPath(std::string(tables::Schema(c.table).fileName))));
+    platform::RemoveFile(DownloadPath(std::string(tables::Schema(c.table).fileName)));
+    platform::RemoveFile(UploadPath(std::string(tables::Schema(c.table).fileName)));
+  }
+}
+
+TEST_F(Download, DeletedRowsOfATableFileAreNotLoaded) {
+  PutDownloadTable(TableId::CLNTGRP, {{{"CLNTGRP_ID", "1"}}, {{"CLNTGRP_ID", "2"}}, {{"CLNTGRP_ID", "3"}}});
+  // The deletion flag of the second record; the header gives its own length
+  // and the record length (little-endian words at 8 and 10).
+  std::string bytes = testing_support::ReadBytes(DownloadPath("CLNTGRP.DBF"));
+  auto word = [&](std::size_t at) {
+    return static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1)) << 8;
+  };
+  bytes.at(static_cast<std::size_t>(word(8) + word(10))) = '*';
+  testing_support::WriteBytes(DownloadPath("CLNTGRP.DBF"), bytes);
+  SyncOutput run = Sync();
+  ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+  EXPECT_EQ(HandheldRecords("TRvk_ClientGrp"), (std::vector<Bytes>{GroupRecord(1, ""), GroupRecord(3, "")}));
+}
+
+}  // namespace
