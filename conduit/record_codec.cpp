@@ -31,9 +31,33 @@ std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(valu
 
 double ScaleOf(RecordKind kind) { return kind == RecordKind::Price ? 10000.0 : 100.0; }
 
-void DecodeFixed(const RecordField& field, std::uint32_t raw, const UploadFormat& format, tables::Table& row) {
+// The table's position of each field of a layout (-1 where the table has no
+// such field), worked out once per opened table rather than per record.
+const std::vector<int>& FieldPositions(const RecordLayout& layout, const tables::Table& row) {
+  struct Resolved {
+    const RecordLayout* layout = nullptr;
+    const tables::Table* table = nullptr;
+    std::uint64_t generation = 0;
+    std::vector<int> positions;
+  };
+  thread_local Resolved last[4];
+  thread_local unsigned next = 0;
+  for (Resolved& r : last)
+    if (r.layout == &layout && r.table == &row && r.generation == row.OpenGeneration()) return r.positions;
+  Resolved& r = last[next++ % 4];
+  r.positions.clear();
+  for (const RecordField& field : layout.fields)
+    r.positions.push_back(field.tableField.empty() ? -1 : row.FieldIndex(field.tableField));
+  r.layout = &layout;
+  r.table = &row;
+  r.generation = row.OpenGeneration();
+  return r.positions;
+}
+
+void DecodeFixed(const RecordField& field, int index, std::uint32_t raw, const UploadFormat& format,
+                 tables::Table& row) {
   if (field.kind == RecordKind::Unused) return;
-  int index = row.FieldByName(field.tableField);
+  if (index < 0) index = row.FieldByName(field.tableField);  // fails, naming the field
   switch (field.kind) {
     case RecordKind::Id: row.SetInteger(index, raw); break;
     case RecordKind::Amount:
@@ -86,10 +110,11 @@ std::uint32_t EncodedScaled(const RecordLayout& layout, const RecordField& field
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
 }
 
-std::uint32_t EncodedFixed(const RecordLayout& layout, const RecordField& field, const tables::Table& row) {
+std::uint32_t EncodedFixed(const RecordLayout& layout, const RecordField& field, int index,
+                           const tables::Table& row) {
   if (field.written == Written::Zero) return 0;
   if (field.written == Written::One) return 1;
-  int index = row.FieldByName(field.tableField);
+  if (index < 0) index = row.FieldByName(field.tableField);  // fails, naming the field
   if (row.IsNull(index)) return 0;
   switch (field.kind) {
     case RecordKind::Id: return EncodedId(layout, field, row, index);
@@ -109,10 +134,12 @@ std::uint32_t EncodedFixed(const RecordLayout& layout, const RecordField& field,
 void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t size, const UploadFormat& format,
                   tables::Table& row) {
   const RecordLayout& layout = LayoutOf(table);
+  const std::vector<int>& positions = FieldPositions(layout, row);
   std::size_t cursor = static_cast<std::size_t>(layout.fixedSize);
-  for (const RecordField& field : layout.fields) {
+  for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+    const RecordField& field = layout.fields[f];
     if (field.kind != RecordKind::Text) {
-      DecodeFixed(field, ReadNumber(data, size, field.offset, WidthOf(field.kind)), format, row);
+      DecodeFixed(field, positions[f], ReadNumber(data, size, field.offset, WidthOf(field.kind)), format, row);
       continue;
     }
     std::string_view text = "";  // never a null pointer: the table copies from it
@@ -123,19 +150,21 @@ void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t 
       text = std::string_view(start, length);
       cursor += length + 1;
     }
-    row.SetString(row.FieldByName(field.tableField), text);
+    row.SetString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f], text);
   }
 }
 
 std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row) {
   const RecordLayout& layout = LayoutOf(table);
+  const std::vector<int>& positions = FieldPositions(layout, row);
   std::vector<unsigned char> record(static_cast<std::size_t>(layout.fixedSize), 0);
-  for (const RecordField& field : layout.fields) {
+  for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+    const RecordField& field = layout.fields[f];
     if (field.kind != RecordKind::Text) {
-      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, row));
+      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, positions[f], row));
       continue;
     }
-    std::string text = row.AsString(row.FieldByName(field.tableField));
+    std::string text = row.AsString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f]);
     text.resize(std::strlen(text.c_str()));  // the handheld ends a string at its first 0 byte
     record.insert(record.end(), text.begin(), text.end());
     record.push_back(0);

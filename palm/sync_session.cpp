@@ -27,21 +27,10 @@ bool Visible(const PdbRecord& record, std::uint8_t mode) {
   return (mode & kSyncModeShowSecret) || !(record.attributes & kRecordSecret);
 }
 
-// Records the conduit may see, counted from 0; nullptr past the last one.
-PdbRecord* RecordAtIndex(PdbDatabase& database, std::uint8_t mode, std::uint16_t index) {
-  std::uint16_t seen = 0;
-  for (PdbRecord& record : database.records) {
-    if (!Visible(record, mode)) continue;
-    if (seen++ == index) return &record;
-  }
-  return nullptr;
-}
-
-std::optional<std::uint32_t> NewUniqueId(const PdbDatabase& database) {
+std::uint32_t HighestId(const PdbDatabase& database) {
   std::uint32_t highest = database.uniqueIdSeed;
   for (const PdbRecord& record : database.records) highest = std::max(highest, record.uniqueId);
-  if (highest >= kPdbMaxUniqueId) return std::nullopt;
-  return highest + 1;
+  return highest;
 }
 
 }  // namespace
@@ -108,6 +97,17 @@ std::int32_t SyncSession::ReadUserId(SyncUserInfo* user) {
   return kSyncErrNone;
 }
 
+// Records the conduit may see, counted from 0; nullptr past the last one.
+PdbRecord* SyncSession::RecordAtIndex(OpenDatabase& open, std::uint16_t index) {
+  if (!open.visibleKnown) {
+    open.visible.clear();
+    for (std::size_t i = 0; i < open.database.records.size(); ++i)
+      if (Visible(open.database.records[i], open.mode)) open.visible.push_back(i);
+    open.visibleKnown = true;
+  }
+  return index < open.visible.size() ? &open.database.records[open.visible[index]] : nullptr;
+}
+
 SyncSession::OpenDatabase* SyncSession::Find(SyncDbHandle handle) {
   auto at = open_.find(handle);
   return at == open_.end() ? nullptr : &at->second;
@@ -118,7 +118,13 @@ std::int32_t SyncSession::Admit(const std::string& path, PdbDatabase database, s
   if (open_.size() >= kMaxOpenDatabases) return kSyncErrTooManyOpen;
   SyncDbHandle id = 1;
   while (open_.count(id)) ++id;
-  open_.emplace(id, OpenDatabase{path, std::move(database), mode, changed});
+  OpenDatabase open;
+  open.path = path;
+  open.highestId = HighestId(database);
+  open.database = std::move(database);
+  open.mode = mode;
+  open.changed = changed;
+  open_.emplace(id, std::move(open));
   *handle = id;
   return kSyncErrNone;
 }
@@ -184,7 +190,9 @@ std::int32_t SyncSession::PurgeAllRecords(SyncDbHandle handle) {
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeWrite)) return kSyncErrAccess;
   open->database.records.clear();
+  open->visibleKnown = false;
   open->changed = true;
+  open->visibleKnown = false;
   return kSyncErrNone;
 }
 
@@ -195,7 +203,7 @@ std::int32_t SyncSession::ReadRecordByIndex(SyncRawRecord* record) {
   OpenDatabase* open = Find(record->dbHandle);
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeRead)) return kSyncErrAccess;
-  const PdbRecord* found = RecordAtIndex(open->database, open->mode, record->recordIndex);
+  const PdbRecord* found = RecordAtIndex(*open, record->recordIndex);
   if (!found) return kSyncErrNotFound;
 
   const auto size = static_cast<std::uint32_t>(found->data.size());
@@ -230,11 +238,11 @@ std::int32_t SyncSession::WriteRecord(SyncRawRecord* record) {
   PdbDatabase& database = open->database;
   PdbRecord* target = nullptr;
   if (record->recordId == 0) {
-    std::optional<std::uint32_t> id = NewUniqueId(database);
-    if (!id || database.records.size() >= kPdbMaxRecords) return kSyncErrDatabaseFull;
-    database.uniqueIdSeed = *id;
+    if (open->highestId >= kPdbMaxUniqueId || database.records.size() >= kPdbMaxRecords) return kSyncErrDatabaseFull;
+    std::uint32_t id = ++open->highestId;
+    database.uniqueIdSeed = id;
     target = &database.records.emplace_back();
-    target->uniqueId = *id;
+    target->uniqueId = id;
   } else {
     auto at = std::find_if(database.records.begin(), database.records.end(),
                            [&](const PdbRecord& r) { return r.uniqueId == record->recordId; });

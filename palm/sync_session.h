@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "palm/fault_plan.h"
@@ -41,11 +42,17 @@ private:
   struct OpenDatabase {
     std::string path;
     PdbDatabase database;
-    std::uint8_t mode;
-    bool changed;
+    std::uint8_t mode = 0;
+    bool changed = false;
+    // Kept so that reading by index and adding records cost the same
+    // however many records the database has.
+    std::uint32_t highestId = 0;          // the seed or the largest unique ID, whichever is larger
+    std::vector<std::size_t> visible;     // positions of the records the conduit may see
+    bool visibleKnown = false;
   };
 
   OpenDatabase* Find(SyncDbHandle handle);
+  static PdbRecord* RecordAtIndex(OpenDatabase& open, std::uint16_t index);
   std::int32_t Admit(const std::string& path, PdbDatabase database, std::uint8_t mode, bool changed,
                      SyncDbHandle* handle);
   void WriteBack(OpenDatabase& open);
