@@ -56,7 +56,7 @@ bool EncodeFloat(double value, char* out, int width, int decimals) {
   if (ec != std::errc()) return false;
   size_t size = static_cast<size_t>(end - digits);
   // A negative value that rounds to zero is stored as zero, without a sign.
-  if (digits[0] == '-' && std::strspn(digits + 1, "0.") == size - 1) {
+  if (digits[0] == '-' && std::string_view(digits + 1, size - 1).find_first_not_of("0.") == std::string_view::npos) {
     std::memmove(digits, digits + 1, --size);
   }
   if (size > static_cast<size_t>(width)) return false;

@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "tables/dbf_format.h"
+#include "tables/field_codec.h"
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/support/file_bytes.h"
@@ -244,6 +245,32 @@ TEST(TableCreate, RoundsToTheFieldsDecimals) {
   EXPECT_EQ(bytes.substr(161 + 1, 9), "        8");
   EXPECT_EQ(bytes.substr(161 + 1 + 27, 15), "         1.2346");
   EXPECT_EQ(bytes.substr(161 + 43 + 1 + 27, 15), "         0.0000");
+}
+
+}  // namespace
+
+namespace {
+
+// A negative value that rounds to zero is stored as zero, whatever lies in
+// memory beside the digits.
+TEST(TableCreate, NegativeValuesRoundingToZeroHaveNoSign) {
+  struct Case {
+    double value;
+    int width, decimals;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {-0.4, 9, 0, "        0"},
+      {-0.5, 9, 0, "        0"},  // the half goes to the even neighbour
+      {-0.6, 9, 0, "       -1"},
+      {-0.00004, 15, 4, "         0.0000"},
+      {-0.0, 9, 0, "        0"},
+  };
+  for (const Case& c : cases) {
+    std::string out(static_cast<size_t>(c.width), '?');
+    ASSERT_TRUE(tables::EncodeFloat(c.value, out.data(), c.width, c.decimals));
+    EXPECT_EQ(out, c.stored) << c.value;
+  }
 }
 
 }  // namespace
