@@ -1,0 +1,228 @@
+#include "server/net/listener.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "server/net/tcp_channel.h"
+
+namespace server {
+namespace {
+
+struct Worker {
+  std::unique_ptr<TcpChannel> channel;
+  std::thread thread;
+};
+
+#ifdef _WIN32
+// Without it Windows lets a second program bind a port that is already listened on.
+using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+#endif
+
+}  // namespace
+
+struct Listener::Impl {
+  Impl(ConnectionHandler& handler, Host& host) : handler(handler), host(host) {}
+
+  void Start();
+  void Stop();
+  bool DisconnectAll();
+  void AcceptNext();
+  void Accepted(const asio::error_code& error);
+  void Serve(const std::shared_ptr<Worker>& worker);
+  void Ended(const std::shared_ptr<Worker>& worker);
+  void JoinEnded();
+
+  ConnectionHandler& handler;
+  Host& host;
+  int port = kDefaultPort;
+  std::string localAddress = "0.0.0.0";
+
+  // Accepting runs on a thread of its own; everything here but `listening`
+  // and `boundPort` is touched only by it while it runs.
+  asio::io_context acceptIo;
+  std::optional<asio::ip::tcp::acceptor> acceptor;
+  std::unique_ptr<TcpChannel> pending;  // the next connection is accepted into it
+  bool stopping = false;
+  std::thread acceptThread;
+  std::atomic<bool> listening{false};
+  std::atomic<int> boundPort{0};
+
+  std::mutex mutex;  // guards the lists of workers
+  std::condition_variable workerEnded;
+  std::vector<std::shared_ptr<Worker>> active;  // counted against the limit
+  std::vector<std::shared_ptr<Worker>> ended;   // finished, to be joined
+};
+
+void Listener::Impl::Start() {
+  if (listening) return;
+  if (port < 0 || port > 65535)
+    throw EListenError("the port " + std::to_string(port) + " is not between 0 and 65535", 0);
+  asio::error_code error;
+  asio::ip::address address = asio::ip::make_address(localAddress, error);
+  if (error) throw EListenError("\"" + localAddress + "\" is not an IP address", error.value());
+  asio::ip::tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+
+  asio::ip::tcp::acceptor socket(acceptIo);
+  socket.open(endpoint.protocol(), error);
+#ifdef _WIN32
+  if (!error) socket.set_option(ExclusiveAddressUse(true), error);
+#else
+  // A restarted server takes its port back at once, while old connections linger in TIME_WAIT.
+  if (!error) socket.set_option(asio::socket_base::reuse_address(true), error);
+#endif
+  if (!error) socket.bind(endpoint, error);
+  if (!error) socket.listen(asio::socket_base::max_listen_connections, error);
+  if (error) throw EListenError(error.message(), error.value());
+  boundPort = socket.local_endpoint(error).port();
+
+  acceptor.emplace(std::move(socket));
+  stopping = false;
+  acceptIo.restart();
+  AcceptNext();
+  listening = true;
+  acceptThread = std::thread([this] { acceptIo.run(); });
+}
+
+void Listener::Impl::Stop() {
+  if (acceptThread.joinable()) {
+    asio::post(acceptIo, [this] {
+      stopping = true;
+      asio::error_code ignored;
+      acceptor->close(ignored);
+    });
+    // run() returns once the cancelled accept has completed: no work is left.
+    acceptThread.join();
+  }
+  acceptor.reset();
+  pending.reset();
+  listening = false;
+
+  DisconnectAll();
+  {
+    std::unique_lock lock(mutex);
+    workerEnded.wait(lock, [this] { return active.empty(); });
+  }
+  JoinEnded();
+}
+
+bool Listener::Impl::DisconnectAll() {
+  std::lock_guard lock(mutex);
+  bool any = false;
+  for (const std::shared_ptr<Worker>& worker : active) {
+    if (worker->channel->IsOpen()) any = true;
+    worker->channel->Close();
+  }
+  return any;
+}
+
+void Listener::Impl::AcceptNext() {
+  // Straight into the socket of the connection's own channel.
+  pending = std::make_unique<TcpChannel>();
+  acceptor->async_accept(pending->Socket(), [this](const asio::error_code& error) { Accepted(error); });
+}
+
+void Listener::Impl::Accepted(const asio::error_code& error) {
+  if (stopping || error == asio::error::operation_aborted) return;
+  if (error) {
+    // Out of descriptors or the like: try again shortly instead of spinning.
+    // (No asio timer: on Windows each one costs its io_context a thread.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!stopping) AcceptNext();
+    return;
+  }
+  JoinEnded();
+  std::unique_ptr<TcpChannel> channel = std::move(pending);
+  {
+    std::lock_guard lock(mutex);
+    if (active.size() < static_cast<std::size_t>(kMaxConnections)) {
+      auto worker = std::make_shared<Worker>();
+      worker->channel = std::move(channel);
+      active.push_back(worker);
+      try {
+        worker->thread = std::thread([this, worker] { Serve(worker); });
+      } catch (const std::system_error&) {
+        active.pop_back();
+        channel = std::move(worker->channel);
+      }
+    }
+  }
+  // Over the limit: closed at once, with nothing sent.
+  channel.reset();
+  AcceptNext();
+}
+
+void Listener::Impl::Serve(const std::shared_ptr<Worker>& worker) {
+  TcpChannel& channel = *worker->channel;
+  channel.Attach();
+  // No failure may leave the thread: the dialogue reports its own, and
+  // anything else ends the connection.
+  bool connected = false;
+  try {
+    connected = handler.Connect(channel);
+  } catch (...) {
+  }
+  if (connected) {
+    try {
+      while (channel.IsOpen() && handler.Execute(channel)) channel.AwaitInputAfterEmptyPoll();
+    } catch (...) {
+    }
+  }
+  try {
+    handler.Disconnect(channel);
+  } catch (...) {
+  }
+  channel.Close();
+  Ended(worker);
+}
+
+void Listener::Impl::Ended(const std::shared_ptr<Worker>& worker) {
+  std::lock_guard lock(mutex);
+  active.erase(std::find(active.begin(), active.end(), worker));
+  ended.push_back(worker);
+  // The ending worker no longer counts: the last one to end brings the menus back.
+  if (active.empty()) {
+    try {
+      host.EnableParametersMenu(true);
+      host.EnableConnectionMenu(false);
+    } catch (...) {
+    }
+  }
+  workerEnded.notify_all();
+}
+
+void Listener::Impl::JoinEnded() {
+  std::vector<std::shared_ptr<Worker>> finished;
+  {
+    std::lock_guard lock(mutex);
+    finished.swap(ended);
+  }
+  for (const std::shared_ptr<Worker>& worker : finished) worker->thread.join();
+}
+
+Listener::Listener(ConnectionHandler& handler, Host& host) : impl_(std::make_unique<Impl>(handler, host)) {}
+
+Listener::~Listener() { Stop(); }
+
+void Listener::SetListenPort(int port) { impl_->port = port; }
+
+void Listener::SetLocalAddress(const std::string& address) { impl_->localAddress = address; }
+
+int Listener::Port() const { return impl_->listening ? impl_->boundPort.load() : impl_->port; }
+
+void Listener::Start() { impl_->Start(); }
+
+void Listener::Stop() { impl_->Stop(); }
+
+bool Listener::IsListening() const { return impl_->listening; }
+
+bool Listener::DisconnectAll() { return impl_->DisconnectAll(); }
+
+}  // namespace server

@@ -1,0 +1,64 @@
+#pragma once
+// The exchange server's TCP listener: accepts handhelds on one port and
+// gives each connection a worker thread of its own, at most kMaxConnections
+// at once (a connection beyond that is closed at once, nothing sent). Each
+// worker runs the dialogue's connect step, its passes while the connection
+// is open, and its disconnect step; then, with the list of workers locked,
+// a worker that finds itself the last one switches the host's menus back to
+// idle.
+//
+// The host's menu calls are made with the list locked, so they must not wait
+// for the thread that calls DisconnectAll() or Stop() (the window's host
+// queues them).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/exception.h"
+#include "server/host.h"
+#include "server/net/connection_handler.h"
+
+namespace server {
+
+// The listener could not start; the text is the system's reason.
+class EListenError : public ESystemError {
+public:
+  using ESystemError::ESystemError;
+};
+
+class Listener {
+public:
+  static constexpr int kMaxConnections = 10;
+  static constexpr int kDefaultPort = 18000;
+
+  Listener(ConnectionHandler& handler, Host& host);
+  // Stops first.
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Take effect at the next Start. Port 0 lets the system choose.
+  // (Not "SetPort": windows.h makes that a macro.)
+  void SetListenPort(int port);
+  // The address listened on; the default, 0.0.0.0, is every local address.
+  void SetLocalAddress(const std::string& address);
+  // The port set; while listening on port 0, the one the system chose.
+  int Port() const;
+
+  // Throws EListenError (port in use, for instance). Does nothing while listening.
+  void Start();
+  // Stops accepting, closes every connection and waits until every worker
+  // has run its disconnect step and ended. Not to be called from a worker.
+  void Stop();
+  bool IsListening() const;
+
+  // Closes the connection of every worker; the workers end on their own.
+  // True when any connection was open.
+  bool DisconnectAll();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

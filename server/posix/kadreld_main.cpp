@@ -1,0 +1,146 @@
+// kadreld: the exchange server as a Linux daemon. Reads Kadrel.ini, listens
+// for handhelds, logs to standard output, and on SIGINT or SIGTERM breaks
+// every connection, stops and appends the run's log to Kadrel.log.
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "server/exchange.h"
+#include "server/log/run_log.h"
+#include "server/net/connection_handler.h"
+#include "server/net/listener.h"
+#include "server/posix/daemon_host.h"
+#include "server/settings/server_settings.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: kadreld [--config FILE] [--bind ADDRESS]\n"
+    "\n"
+    "The Ventara exchange server without a window. Handhelds connect over TCP,\n"
+    "name their agent, upload tables into the agent's IN folder and fetch\n"
+    "ARTICLE, CLIENT and PRICE from its OUT folder.\n"
+    "\n"
+    "  --config FILE    the settings file (default: Kadrel.ini beside the program);\n"
+    "                   section CONFIG: PATH (agents' folder), PORT (18000),\n"
+    "                   TIMEOUT (read time-out in seconds, 1), DETAIL (0 or 1).\n"
+    "                   A missing file or key gives the default. PORT=0 lets the\n"
+    "                   system choose a free port.\n"
+    "  --bind ADDRESS   listen on this local address only (default: every one)\n"
+    "  --help           this text\n"
+    "\n"
+    "Every log line goes to standard output; the port listened on is told on\n"
+    "standard error. SIGINT or SIGTERM stops the server: open connections are\n"
+    "broken, and the run's log is appended to Kadrel.log beside the settings file.\n"
+    "\n"
+    "Exit codes: 0 stopped, 1 failed, 2 wrong usage, 3 cannot listen.\n";
+
+constexpr int kStopped = 0, kFailed = 1, kUsageError = 2, kCannotListen = 3;
+
+struct Options {
+  std::string config;
+  std::string bind = "0.0.0.0";
+};
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (size <= 0) return ".";
+  std::string program(path, static_cast<std::size_t>(size));
+  std::size_t slash = program.rfind('/');
+  return slash == std::string::npos ? "." : program.substr(0, slash);
+}
+
+std::string FolderOf(const std::string& file) {
+  std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+int UsageError(const std::string& message) {
+  std::cerr << "kadreld: " << message << "\n\n" << kUsage;
+  return kUsageError;
+}
+
+// Returns -1 when the options are fine, else the exit code.
+int ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return kStopped;
+    }
+    if (arg == "--config" || arg == "--bind") {
+      if (i + 1 >= argc) return UsageError(arg + " needs a value");
+      (arg == "--config" ? options.config : options.bind) = argv[++i];
+    } else {
+      return UsageError("unknown argument '" + arg + "'");
+    }
+  }
+  if (options.config.empty()) options.config = ProgramFolder() + "/" + server::kSettingsFileName;
+  return -1;
+}
+
+int Run(const Options& options) {
+  // The stop signals are taken by sigwait below; every thread started from
+  // here on inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  server::ServerConfig config = server::ReadServerConfig(options.config);
+  const std::string logPath = FolderOf(options.config) + "/" + server::kLogFileName;
+
+  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout);
+  server::TDM dataModule(host);
+  server::DataModuleHandler<server::TDM> handler(dataModule);
+  server::Listener listener(handler, host);
+  listener.SetLocalAddress(options.bind);
+  listener.SetListenPort(config.port);
+  try {
+    listener.Start();
+  } catch (const server::EListenError& e) {
+    std::cerr << "kadreld: cannot listen on " << options.bind << ":" << config.port << ": "
+              << platform::AnsiToUtf8(e.what()) << "\n";
+    return kCannotListen;
+  }
+  std::cerr << "kadreld: listening on " << options.bind << ":" << listener.Port() << ", agents in \""
+            << platform::AnsiToUtf8(config.path) << "\"" << std::endl;
+  host.Log("Начало работы;");
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+
+  if (listener.DisconnectAll()) host.Log("Соединение с клиентами было прервано пользователем.");
+  listener.Stop();
+  host.Log("Завершение работы;");
+  try {
+    host.AppendLogTo(logPath);
+  } catch (const std::exception& e) {
+    std::cerr << "kadreld: the log of this run was not saved: " << platform::AnsiToUtf8(e.what()) << "\n";
+    return kFailed;
+  }
+  return kStopped;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::cerr << "kadreld: " << platform::AnsiToUtf8(e.what()) << "\n";
+    return kFailed;
+  }
+}

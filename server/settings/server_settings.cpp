@@ -1,0 +1,60 @@
+#include "server/settings/server_settings.h"
+
+#include <cstdint>
+
+#include "server/folder_paths.h"
+#include "server/settings/ini_file.h"
+
+namespace server {
+namespace {
+
+constexpr char kConfig[] = "CONFIG";
+constexpr char kLocation[] = "LOCATION";
+
+}  // namespace
+
+ServerConfig ReadServerConfig(const std::string& iniPath) {
+  IniFile ini(iniPath);
+  ServerConfig defaults;
+  ServerConfig config;
+  config.path = ini.ReadString(kConfig, "PATH", defaults.path);
+  config.port = ini.ReadInteger(kConfig, "PORT", defaults.port);
+  config.timeout = ini.ReadInteger(kConfig, "TIMEOUT", defaults.timeout);
+  config.detail = ini.ReadBool(kConfig, "DETAIL", defaults.detail);
+  return config;
+}
+
+void WriteServerConfig(const std::string& iniPath, const ServerConfig& config) {
+  IniFile ini(iniPath);
+  ini.WriteString(kConfig, "PATH", config.path);
+  ini.WriteInteger(kConfig, "PORT", config.port);
+  ini.WriteInteger(kConfig, "TIMEOUT", config.timeout);
+  ini.WriteBool(kConfig, "DETAIL", config.detail);
+  ini.Save();
+}
+
+WindowPlacement ReadWindowPlacement(const std::string& iniPath) {
+  IniFile ini(iniPath);
+  WindowPlacement defaults;
+  return {ini.ReadInteger(kLocation, "TOP", defaults.top), ini.ReadInteger(kLocation, "LEFT", defaults.left),
+          ini.ReadInteger(kLocation, "HEIGHT", defaults.height), ini.ReadInteger(kLocation, "WIDTH", defaults.width)};
+}
+
+void WriteWindowPlacement(const std::string& iniPath, const WindowPlacement& placement) {
+  IniFile ini(iniPath);
+  ini.WriteInteger(kLocation, "TOP", placement.top);
+  ini.WriteInteger(kLocation, "LEFT", placement.left);
+  ini.WriteInteger(kLocation, "HEIGHT", placement.height);
+  ini.WriteInteger(kLocation, "WIDTH", placement.width);
+  ini.Save();
+}
+
+RunningSettings RunningSettingsFrom(const ServerConfig& config) {
+  RunningSettings settings;
+  settings.path = config.path.empty() ? config.path : WithTrailingSeparator(config.path);
+  settings.timeoutSeconds = static_cast<std::uint16_t>(config.timeout);
+  settings.detail = config.detail;
+  return settings;
+}
+
+}  // namespace server

@@ -1,0 +1,40 @@
+#pragma once
+// The exchange server's settings file, "Kadrel.ini": the section CONFIG with
+// the agents' folder, port, read time-out and detailed-log switch, and the
+// section LOCATION with the main window's place. A missing file or key gives
+// the default.
+#include <string>
+
+#include "server/host.h"
+
+namespace server {
+
+inline constexpr char kSettingsFileName[] = "Kadrel.ini";
+
+struct ServerConfig {
+  std::string path;  // as stored
+  int port = 18000;
+  int timeout = 1;
+  bool detail = false;
+};
+
+struct WindowPlacement {
+  int top = 147;
+  int left = 261;
+  int height = 244;
+  int width = 413;
+};
+
+ServerConfig ReadServerConfig(const std::string& iniPath);
+// Rewrites CONFIG, keeping the rest of the file. Throws ESystemError.
+void WriteServerConfig(const std::string& iniPath, const ServerConfig& config);
+
+WindowPlacement ReadWindowPlacement(const std::string& iniPath);
+void WriteWindowPlacement(const std::string& iniPath, const WindowPlacement& placement);
+
+// The values the connection workers read, as loaded at start: PATH with a
+// trailing separator unless it is empty, the time-out as a 16-bit unsigned
+// number.
+RunningSettings RunningSettingsFrom(const ServerConfig& config);
+
+}  // namespace server

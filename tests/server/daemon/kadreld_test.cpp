@@ -1,0 +1,323 @@
+// kadreld as a real process, driven by the handheld tool as another real
+// process over loopback: a complete exchange, stopping by signal, the log on
+// standard output and in Kadrel.log, and a port already in use.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "tables/schema.h"
+#include "tables/table.h"
+#include "tests/server/daemon/child_process.h"
+#include "tests/server/net/loopback_client.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/common/value_text.h"
+
+using testing_support::ChildProcess;
+using testing_support::Finished;
+using testing_support::LoopbackClient;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+const std::string kLocal = "IP: 127.0.0.1";
+
+struct Value {
+  int field;
+  std::string text;  // ANSI, as the tools take it
+};
+
+void MakeTable(const std::string& path, tables::Flavour flavour, tables::TableId id,
+               const std::vector<std::vector<Value>>& records) {
+  tables::Table table(flavour, path);
+  table.SetFieldDefs(tables::Schema(id).fields);
+  table.CreateTable();
+  table.Open();
+  for (const std::vector<Value>& record : records) {
+    table.Append();
+    for (const Value& value : record) tools::SetFieldFromText(table, value.field, value.text);
+    table.Post();
+  }
+  table.Close();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Kadreld : public ::testing::Test {
+protected:
+  void SetUp() override {
+    agents_ = dir_.File("agents");
+    ivan_ = agents_ + "/Ivan1";
+    for (const std::string& folder : {agents_, ivan_, ivan_ + "/OUT"}) ASSERT_TRUE(platform::MakeDirectory(folder));
+    ini_ = dir_.File("Kadrel.ini");
+    WriteSettings(0, false);
+  }
+
+  void WriteSettings(int port, bool detail) {
+    WriteBytes(ini_, "[CONFIG]\r\nPATH=" + agents_ + "\r\nPORT=" + std::to_string(port) +
+                         "\r\nTIMEOUT=1\r\nDETAIL=" + (detail ? "1" : "0") + "\r\n");
+  }
+
+  void MakeOfficeTables() {
+    using tables::Flavour;
+    using tables::TableId;
+    MakeTable(ivan_ + "/OUT/ARTICLE.DBF", Flavour::Server, TableId::ARTICLE,
+              {{{0, "5"}, {3, "10"}, {2, "2.5"}}, {{0, "6"}, {3, "0"}, {2, "3"}}});
+    MakeTable(ivan_ + "/OUT/CLIENT.DBF", Flavour::Server, TableId::CLIENT,
+              {{{0, "7"}, {3, "120.5"}, {6, platform::Utf8ToAnsi("Иванов")}, {2, "1"}}});
+  }
+
+  // A sales table as the conduit writes it.
+  std::string MakeSales() {
+    std::string path = dir_.File("SALE.dbf");
+    MakeTable(path, tables::Flavour::Conduit, tables::TableId::SALE,
+              {{{0, "1"}, {1, "7"}, {4, "25.12.2006"}, {5, "150.5"}, {14, "T"}},
+               {{0, "2"}, {1, "7"}, {4, "26.12.2006"}, {5, "10"}, {14, "F"}}});
+    return path;
+  }
+
+  // Starts kadreld and returns the port it listens on, or 0 when it tells none.
+  int Start() {
+    server_ = std::make_unique<ChildProcess>(KADRELD, std::vector<std::string>{"--config", ini_, "--bind", "127.0.0.1"},
+                                             StdoutPath());
+    std::optional<std::string> line = server_->ReadErrorLine();
+    firstErrorLine_ = line.value_or("");
+    if (!line) return 0;
+    const std::string marker = "listening on 127.0.0.1:";
+    std::size_t at = line->find(marker);
+    return at == std::string::npos ? 0 : std::stoi(line->substr(at + marker.size()));
+  }
+
+  int Stop(int signal = SIGTERM) {
+    server_->Signal(signal);
+    return server_->Wait();
+  }
+
+  Finished Handheld(const std::vector<std::string>& args) { return testing_support::RunProgram(HANDHELD, args, dir_.Path()); }
+
+  std::string StdoutPath() const { return dir_.File("kadreld-" + std::to_string(runs_) + ".out"); }
+
+  // The texts of the log lines on standard output, each without its time stamp.
+  std::vector<std::string> LogTexts() const {
+    std::vector<std::string> texts;
+    for (const std::string& line : Lines(ReadBytes(StdoutPath()))) {
+      std::size_t at = line.find(" : ");
+      texts.push_back(at == std::string::npos ? "<no time stamp> " + line : line.substr(at + 3));
+    }
+    return texts;
+  }
+
+  // What Kadrel.log must hold for the run: its lines in ANSI, CR LF, one empty line.
+  std::string LogBlock() const {
+    std::string block;
+    for (const std::string& line : Lines(ReadBytes(StdoutPath()))) block += platform::Utf8ToAnsi(line) + "\r\n";
+    return block + "\r\n";
+  }
+
+  TempDir dir_;
+  std::string agents_, ivan_, ini_;
+  std::unique_ptr<ChildProcess> server_;
+  std::string firstErrorLine_;  // what kadreld told first on standard error
+  int runs_ = 0;
+};
+
+TEST_F(Kadreld, ServesACompleteExchangeOfTheHandheldTool) {
+  MakeOfficeTables();
+  std::string sales = MakeSales();
+  int port = Start();
+  ASSERT_NE(port, 0);
+
+  Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1", "--send", sales,
+                                "--receive", dir_.File("received")});
+  ASSERT_EQ(handheld.exitCode, 0) << handheld.out << handheld.err;
+  EXPECT_TRUE(Contains(handheld.out, "sent SALE: 2 records")) << handheld.out;
+  EXPECT_TRUE(Contains(handheld.out, "received ARTICLE: 2 announced, 2 lines")) << handheld.out;
+  EXPECT_TRUE(Contains(handheld.out, "received CLIENT: 1 announced, 1 lines")) << handheld.out;
+  EXPECT_TRUE(Contains(handheld.out, "BYE: the server closed the connection")) << handheld.out;
+
+  // The upload, as the server stored it.
+  tables::Table received(tables::Flavour::Server, ivan_ + "/IN/SALE.dbf");
+  received.Open();
+  ASSERT_EQ(received.RecordCount(), 2u);
+  EXPECT_EQ(received.AsInteger(0), 1);
+  EXPECT_EQ(received.AsDate(4), (tables::Date{2006, 12, 25}));
+  EXPECT_DOUBLE_EQ(received.AsFloat(5), 150.5);
+  EXPECT_TRUE(received.AsBoolean(14));
+  received.Next();
+  EXPECT_EQ(received.AsInteger(0), 2);
+  EXPECT_FALSE(received.AsBoolean(14));
+  received.Close();
+
+  // The office tables, as the handheld kept them; "BYE" removed them.
+  EXPECT_EQ(ReadBytes(dir_.File("received") + "/ARTICLE.csv"), "ARTICLE_ID,QUANT_ORG,PRICE4\n5,10,2.5\n6,0,3\n");
+  EXPECT_EQ(ReadBytes(dir_.File("received") + "/CLIENT.csv"), "CLIENT_ID,DEBT_CASH,NAME,CATEGOR_ID\n7,120.5,Иванов,1\n");
+  EXPECT_FALSE(platform::FileExists(ivan_ + "/OUT/ARTICLE.DBF"));
+  EXPECT_FALSE(platform::FileExists(ivan_ + "/OUT/CLIENT.DBF"));
+
+  EXPECT_EQ(Stop(), 0);
+  const std::vector<std::string> expected = {
+      "Начало работы;",
+      kLocal + " - Соединение установлено",
+      kLocal + " - Агент Ivan1",
+      kLocal + " - Прием таблицы SALE: 2",
+      kLocal + " - Отправка таблицы ARTICLE: 2",
+      kLocal + " - Отправка таблицы CLIENT: 1",
+      kLocal + " - Соединение корректно завершено",
+      "Агент Ivan1 - обмен данными закончен.",
+      kLocal + " - Соединение завершено",
+      "Завершение работы;",
+  };
+  EXPECT_EQ(LogTexts(), expected);
+  EXPECT_EQ(ReadBytes(dir_.File("Kadrel.log")), LogBlock());
+}
+
+TEST_F(Kadreld, HandheldClosingWithoutByeEndsGracefullyAndKeepsTheOfficeTables) {
+  MakeOfficeTables();
+  int port = Start();
+  ASSERT_NE(port, 0);
+  Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1", "--no-bye"});
+  ASSERT_EQ(handheld.exitCode, 0) << handheld.err;
+  EXPECT_TRUE(Contains(handheld.out, "closed the connection without BYE")) << handheld.out;
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_TRUE(platform::FileExists(ivan_ + "/OUT/ARTICLE.DBF"));
+  EXPECT_TRUE(platform::FileExists(ivan_ + "/OUT/CLIENT.DBF"));
+  std::vector<std::string> texts = LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), kLocal + " - Соединение корректно завершено"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Агент Ivan1 - обмен данными закончен."), texts.end());
+}
+
+TEST_F(Kadreld, DetailFromTheSettingsLogsEveryRecordLine) {
+  WriteSettings(0, true);
+  std::string sales = MakeSales();
+  int port = Start();
+  ASSERT_NE(port, 0);
+  Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1", "--send", sales});
+  ASSERT_EQ(handheld.exitCode, 0) << handheld.err;
+  EXPECT_EQ(Stop(), 0);
+  std::vector<std::string> texts = LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), kLocal + " - Прием данных: 1·7···25.12.2006·150.5·········T··"),
+            texts.end());
+}
+
+TEST_F(Kadreld, AgentNamedInCyrillicFindsItsFolder) {
+  ASSERT_TRUE(platform::MakeDirectory(agents_ + "/" + platform::Utf8ToAnsi("Иван")));
+  int port = Start();
+  ASSERT_NE(port, 0);
+  Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Иван"});
+  EXPECT_EQ(handheld.exitCode, 0) << handheld.err;
+  EXPECT_TRUE(Contains(handheld.out, "agent Иван: OK")) << handheld.out;
+  EXPECT_EQ(Stop(), 0);
+  std::vector<std::string> texts = LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), kLocal + " - Агент Иван"), texts.end());
+}
+
+TEST_F(Kadreld, HandheldToolFailsOnAnswersItDoesNotExpect) {
+  int port = Start();
+  ASSERT_NE(port, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"exchange", "--port", std::to_string(port), "--agent", "Nobody"}, 1, "Нет папки."},
+      {{"exchange", "--port", std::to_string(port), "--agent", "Ivan1", "--send", dir_.File("none.dbf")}, 1,
+       "none.dbf"},
+      {{"exchange", "--port", std::to_string(port)}, 2, "--agent NAME is required"},
+      {{"exchange", "--port", "0", "--agent", "Ivan1"}, 2, "--port needs a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    Finished handheld = Handheld(c.args);
+    EXPECT_EQ(handheld.exitCode, c.exitCode);
+    EXPECT_TRUE(Contains(handheld.err, c.told)) << handheld.err;
+  }
+  EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(Kadreld, StopBreaksOpenConnectionsFirst) {
+  int port = Start();
+  ASSERT_NE(port, 0);
+  LoopbackClient client(port);
+  client.Send(std::string("\x01\xFF\x05") + "Ivan1");
+  ASSERT_EQ(client.ReadLine(), "OK");
+
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_NE(client.ReadToEnd().end, LoopbackClient::End::StillOpen);
+  std::vector<std::string> texts = LogTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Соединение с клиентами было прервано пользователем."), texts.end());
+  EXPECT_EQ(texts.back(), "Завершение работы;");
+  EXPECT_EQ(ReadBytes(dir_.File("Kadrel.log")), LogBlock());
+}
+
+TEST_F(Kadreld, EitherStopSignalEndsAnIdleServerInOrder) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ++runs_;
+    ASSERT_NE(Start(), 0);
+    EXPECT_EQ(Stop(signal), 0);
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Начало работы;", "Завершение работы;"}));
+  }
+}
+
+TEST_F(Kadreld, EachRunAppendsItsBlockToTheLogFile) {
+  std::string blocks;
+  for (int run = 0; run < 2; ++run) {
+    ++runs_;
+    ASSERT_NE(Start(), 0);
+    ASSERT_EQ(Stop(), 0);
+    blocks += LogBlock();
+  }
+  EXPECT_EQ(ReadBytes(dir_.File("Kadrel.log")), blocks);
+}
+
+TEST_F(Kadreld, PortInUseEndsWithItsOwnExitCode) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const int port = taken.local_endpoint().port();
+  WriteSettings(port, false);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(server_->Wait(), 3);
+  std::string told = firstErrorLine_ + "\n" + server_->ReadErrorToEnd();
+  EXPECT_TRUE(Contains(told, "cannot listen on 127.0.0.1:" + std::to_string(port) + ": ")) << told;
+  EXPECT_FALSE(platform::FileExists(dir_.File("Kadrel.log")));
+}
+
+TEST(KadreldUsage, HelpAndWrongArguments) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: kadreld"},
+      {{"--port", "1"}, 2, "unknown argument '--port'"},
+      {{"--config"}, 2, "--config needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Finished run = testing_support::RunProgram(KADRELD, c.args, dir.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(Contains(run.out + run.err, c.shown)) << run.out << run.err;
+  }
+}
+
+}  // namespace

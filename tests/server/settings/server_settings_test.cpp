@@ -1,0 +1,101 @@
+// The server's settings file: CONFIG and LOCATION with their defaults, and
+// the running settings made from CONFIG.
+#include "server/settings/server_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "server/folder_paths.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+using server::ServerConfig;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+TEST(ServerSettings, ConfigValuesAndDefaults) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file at all
+    ServerConfig expected;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, {"", 18000, 1, false}},
+      {"no CONFIG section", "[LOCATION]\r\nTOP=1\r\n", {"", 18000, 1, false}},
+      {"every key", "[CONFIG]\r\nPATH=C:\\Agents\r\nPORT=18001\r\nTIMEOUT=5\r\nDETAIL=1\r\n",
+       {"C:\\Agents", 18001, 5, true}},
+      {"some keys", "[CONFIG]\r\nTIMEOUT=0\r\n", {"", 18000, 0, false}},
+      {"unreadable numbers", "[CONFIG]\r\nPORT=port\r\nTIMEOUT=1s\r\nDETAIL=on\r\n", {"", 18000, 1, false}},
+      {"any integer but 0 is on", "[CONFIG]\r\nDETAIL=-3\r\n", {"", 18000, 1, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.File("Kadrel.ini");
+    if (c.file) WriteBytes(path, c.file);
+    ServerConfig config = server::ReadServerConfig(path);
+    EXPECT_EQ(config.path, c.expected.path);
+    EXPECT_EQ(config.port, c.expected.port);
+    EXPECT_EQ(config.timeout, c.expected.timeout);
+    EXPECT_EQ(config.detail, c.expected.detail);
+  }
+}
+
+TEST(ServerSettings, RunningSettingsFromConfig) {
+  const std::string sep(1, server::kPathSeparator);
+  struct Case {
+    std::string path;
+    int timeout;
+    std::string runningPath;
+    int runningTimeout;
+  };
+  const Case cases[] = {
+      {"", 1, "", 1},  // an empty PATH stays empty: agents are looked up from the current folder
+      {"agents", 1, "agents" + sep, 1},
+      {"agents" + sep, 15, "agents" + sep, 15},
+      {"agents", 0, "agents" + sep, 0},
+      {"agents", -1, "agents" + sep, 65535},  // held as a 16-bit unsigned number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.timeout));
+    server::RunningSettings running = server::RunningSettingsFrom({c.path, 18000, c.timeout, true});
+    EXPECT_EQ(running.path, c.runningPath);
+    EXPECT_EQ(running.timeoutSeconds, c.runningTimeout);
+    EXPECT_TRUE(running.detail);
+  }
+}
+
+TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
+  TempDir dir;
+  std::string path = dir.File("Kadrel.ini");
+  WriteBytes(path, "[LOCATION]\r\nTOP=5\r\n");
+  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true});
+  ServerConfig config = server::ReadServerConfig(path);
+  EXPECT_EQ(config.path, "C:\\Agents\\");
+  EXPECT_EQ(config.port, 18002);
+  EXPECT_EQ(config.timeout, 3);
+  EXPECT_TRUE(config.detail);
+  EXPECT_EQ(server::ReadWindowPlacement(path).top, 5);
+  EXPECT_EQ(ReadBytes(path), "[LOCATION]\r\nTOP=5\r\n\r\n[CONFIG]\r\nPATH=C:\\Agents\\\r\nPORT=18002\r\nTIMEOUT=3\r\nDETAIL=1\r\n");
+}
+
+TEST(ServerSettings, WindowPlacementDefaultsAndRoundTrip) {
+  TempDir dir;
+  std::string path = dir.File("Kadrel.ini");
+  server::WindowPlacement first = server::ReadWindowPlacement(path);
+  EXPECT_EQ(first.top, 147);
+  EXPECT_EQ(first.left, 261);
+  EXPECT_EQ(first.height, 244);
+  EXPECT_EQ(first.width, 413);
+  server::WriteWindowPlacement(path, {10, 20, 300, 400});
+  server::WindowPlacement back = server::ReadWindowPlacement(path);
+  EXPECT_EQ(back.top, 10);
+  EXPECT_EQ(back.left, 20);
+  EXPECT_EQ(back.height, 300);
+  EXPECT_EQ(back.width, 400);
+  EXPECT_EQ(server::ReadServerConfig(path).port, 18000);
+}
+
+}  // namespace
