@@ -1,0 +1,284 @@
+#include "server/win32/main_window.h"
+
+#include <commctrl.h>
+
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "platform/file.h"
+#include "server/log/run_log.h"
+#include "server/net/listener.h"
+#include "server/settings/ini_file.h"
+#include "server/settings/server_settings.h"
+#include "server/win32/about_dialog.h"
+#include "server/win32/about_dialog_res.h"
+#include "server/win32/main_window_res.h"
+#include "server/win32/setup_dialog.h"
+#include "server/win32/wide_text.h"
+
+namespace kadrel {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TMainF";
+constexpr wchar_t kCaption[] = L"Сервер обмена \"Вентара\"";
+constexpr wchar_t kProgramTitle[] = L"Сервер обмена - Вентара";
+// The maker's contact; the vendor sets it in Kadrel.ini, section ABOUT, key EMAIL.
+constexpr char kDefaultContact[] = "support@ventara.example";
+
+std::string ContactAddress(const std::string& iniPath) {
+  return server::IniFile(iniPath).ReadString("ABOUT", "EMAIL", kDefaultContact);
+}
+
+std::string WithTrailingSeparator(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+}  // namespace
+
+TMainF::TMainF(KadrelFiles files, WindowHost& host, server::Listener& listener)
+    : files_(std::move(files)), host_(host), listener_(listener) {}
+
+TMainF::~TMainF() {
+  host_.Detach();
+  if (window_) DestroyWindow(window_);
+}
+
+bool TMainF::Create(int show) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  icon_ = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KADREL));
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon_;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+
+  server::WindowPlacement place = server::ReadWindowPlacement(files_.iniPath);
+  HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU));
+  window_ = CreateWindowExW(0, kWindowClass, kCaption, WS_OVERLAPPEDWINDOW, place.left, place.top, place.width,
+                            place.height, nullptr, menu, instance, this);
+  if (!window_) return false;
+  trayMenu_.Reset(LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU)));
+  host_.Attach(window_, this);
+
+  LoadServerSettings();
+  tray_.Add(window_, icon_, kProgramTitle);
+  if (StartListener()) Log("Начало работы;");
+  ShowWindow(window_, show);
+  UpdateWindow(window_);
+  return true;
+}
+
+int TMainF::RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+LRESULT CALLBACK TMainF::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<TMainF*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TMainF*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    self->host_.Detach();
+    self->window_ = nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT TMainF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      HINSTANCE instance = GetModuleHandleW(nullptr);
+      logBox_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                 ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                             0, 0, 0, 0, window_, reinterpret_cast<HMENU>(IDC_LOG), instance, nullptr);
+      // The log is never trimmed: lift the edit box's default size limit.
+      SendMessageW(logBox_, EM_SETLIMITTEXT, 0, 0);
+      SendMessageW(logBox_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+      status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                                reinterpret_cast<HMENU>(IDC_STATUS), instance, nullptr);
+      return 0;
+    }
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case kHostRequestMessage:
+      host_.Drain();
+      return 0;
+    case kTrayMessage:
+      OnTrayNotification(lParam);
+      return 0;
+    case WM_CLOSE:
+      if (FirstCloseStep()) DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      SecondCloseStep();
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TMainF::Layout() {
+  RECT client;
+  GetClientRect(window_, &client);
+  SendMessageW(status_, WM_SIZE, 0, 0);
+  RECT bar;
+  GetWindowRect(status_, &bar);
+  int barHeight = bar.bottom - bar.top;
+  MoveWindow(logBox_, 0, 0, client.right, client.bottom - barHeight, TRUE);
+}
+
+void TMainF::Log(const std::string& utf8Text) {
+  // Through the host, behind whatever the workers have asked for already.
+  host_.AddLogLine(platform::Utf8ToAnsi(utf8Text));
+  host_.Drain();
+}
+
+void TMainF::AppendLogLine(const std::string& ansiLine) {
+  std::wstring wide = Wide(log_.Add(ansiLine)) + L"\r\n";
+  int end = GetWindowTextLengthW(logBox_);
+  SendMessageW(logBox_, EM_SETSEL, end, end);
+  SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void TMainF::ShowBalloon(const std::string& ansiText) { tray_.ShowBalloon(kProgramTitle, Wide(ansiText)); }
+
+void TMainF::EnableParametersItem(bool enabled) {
+  EnableMenuItem(GetMenu(window_), MENU_POS_PARAMETERS, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar(window_);
+}
+
+void TMainF::EnableConnectionItem(bool enabled) {
+  EnableMenuItem(GetMenu(window_), MENU_POS_CONNECTION, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar(window_);
+}
+
+void TMainF::LoadServerSettings() {
+  server::ServerConfig config = server::ReadServerConfig(files_.iniPath);
+  host_.SetSettings(server::RunningSettingsFrom(config));
+  listener_.SetListenPort(config.port);
+}
+
+bool TMainF::StartListener() {
+  try {
+    listener_.Start();
+    return true;
+  } catch (const Exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TMainF::ShowError(const std::string& ansiText) {
+  MessageBoxW(window_, Wide(ansiText).c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
+}
+
+void TMainF::OnCommand(int id) {
+  switch (id) {
+    case IDM_ABOUT: TFormAbout::Open(window_, Wide(ContactAddress(files_.iniPath))); break;
+    case IDM_EXIT: Leave(); break;
+    case IDM_PARAMETERS: OpenSettings(); break;
+    case IDM_DISCONNECT: BreakAllConnections(); break;
+    case IDM_OPEN_WINDOW:
+      ShowWindow(window_, SW_RESTORE);
+      SetForegroundWindow(window_);
+      break;
+  }
+}
+
+void TMainF::OpenSettings() {
+  SetupValues values;
+  if (platform::FileExists(files_.iniPath)) {
+    server::ServerConfig config = server::ReadServerConfig(files_.iniPath);
+    values = {Wide(config.path), config.port, config.timeout, config.detail};
+  }
+  TSetupF dialog(values);
+  if (!dialog.Run(window_)) return;
+  const SetupValues& chosen = dialog.Values();
+  server::ServerConfig config{Ansi(chosen.path), chosen.port, chosen.timeoutSeconds, chosen.detail};
+  try {
+    server::WriteServerConfig(files_.iniPath, config);
+  } catch (const Exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  listener_.Stop();
+  listener_.SetListenPort(chosen.port);
+  if (!StartListener()) return;  // the old running values stay
+  server::RunningSettings running;
+  running.path = WithTrailingSeparator(config.path);  // an empty path becomes a lone separator
+  running.timeoutSeconds = static_cast<unsigned short>(chosen.timeoutSeconds);
+  running.detail = chosen.detail;
+  host_.SetSettings(running);
+}
+
+void TMainF::BreakAllConnections() {
+  listener_.DisconnectAll();
+  Log("Соединение с клиентами было прервано пользователем.");
+  EnableConnectionItem(false);
+}
+
+void TMainF::Leave() {
+  BreakAllConnections();
+  listener_.Stop();
+  SendMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+bool TMainF::FirstCloseStep() {
+  listener_.Stop();
+  Log("Завершение работы;");
+  try {
+    log_.AppendTo(files_.logPath);
+  } catch (const Exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TMainF::SecondCloseStep() {
+  RECT place;
+  GetWindowRect(window_, &place);
+  try {
+    server::WriteWindowPlacement(files_.iniPath,
+                                 {place.top, place.left, place.bottom - place.top, place.right - place.left});
+  } catch (const Exception&) {
+    // The window goes all the same; the next start uses the old place.
+  }
+  tray_.Remove();
+}
+
+void TMainF::OnTrayNotification(LPARAM event) {
+  if (event == WM_LBUTTONDOWN) {
+    SetForegroundWindow(window_);
+    BringWindowToTop(window_);
+  } else if (event == WM_RBUTTONDOWN) {
+    SetForegroundWindow(window_);
+    POINT at;
+    GetCursorPos(&at);
+    TrackPopupMenu(GetSubMenu(trayMenu_.Get(), 0), TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    // Lets the menu close when the user clicks elsewhere.
+    PostMessageW(window_, WM_NULL, 0, 0);
+  }
+}
+
+}  // namespace kadrel

@@ -1,0 +1,77 @@
+#pragma once
+// TMainF, the exchange server's main window: the running log, the menus for
+// the settings, for breaking all connections and for leaving, and the tray
+// icon. The listener runs for as long as the window lives.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "server/log/run_log.h"
+#include "server/win32/tray_icon.h"
+#include "server/win32/win_handles.h"
+#include "server/win32/window_host.h"
+
+namespace server {
+class Listener;
+}
+
+namespace kadrel {
+
+struct KadrelFiles {
+  std::string iniPath;  // "Kadrel.ini" beside the program
+  std::string logPath;  // "Kadrel.log" beside the program
+};
+
+class TMainF : public WindowRequests {
+public:
+  TMainF(KadrelFiles files, WindowHost& host, server::Listener& listener);
+  ~TMainF() override;
+  TMainF(const TMainF&) = delete;
+  TMainF& operator=(const TMainF&) = delete;
+
+  // Creates and shows the window, placed from the settings file; loads the
+  // settings, adds the tray icon and starts the listener.
+  bool Create(int show);
+  HWND Handle() const { return window_; }
+  // Runs until the window is gone; returns the exit code.
+  static int RunMessageLoop();
+
+  // The log as shown, one entry per line.
+  const std::vector<std::string>& LogLines() const { return log_.Lines(); }
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Log(const std::string& utf8Text);
+  void LoadServerSettings();
+  bool StartListener();
+  void ShowError(const std::string& ansiText);
+  void OnCommand(int id);
+  void OpenSettings();
+  void BreakAllConnections();
+  void Leave();
+  bool FirstCloseStep();
+  void SecondCloseStep();
+  void OnTrayNotification(LPARAM event);
+  void Layout();
+
+  void AppendLogLine(const std::string& ansiLine) override;
+  void ShowBalloon(const std::string& ansiText) override;
+  void EnableParametersItem(bool enabled) override;
+  void EnableConnectionItem(bool enabled) override;
+
+  KadrelFiles files_;
+  WindowHost& host_;
+  server::Listener& listener_;
+  HWND window_ = nullptr;
+  HWND logBox_ = nullptr;
+  HWND status_ = nullptr;
+  HICON icon_ = nullptr;
+  MenuHandle trayMenu_;
+  TrayIcon tray_;
+  server::RunLog log_;
+};
+
+}  // namespace kadrel

@@ -1,0 +1,65 @@
+#include "server/win32/setup_dialog.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "server/win32/setup_dialog_res.h"
+
+namespace kadrel {
+
+TSetupF::TSetupF(const SetupValues& initial) : Dialog(IDD_SETUP), values_(initial) {}
+
+bool TSetupF::Run(HWND owner) { return ShowModal(owner) == IDOK; }
+
+void TSetupF::OnInit() {
+  SetItemText(IDC_WORKDIR_EDIT, values_.path);
+  SendMessageW(Item(IDC_PORT_SPIN), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(IDC_PORT_EDIT)), 0);
+  SendMessageW(Item(IDC_TIMEOUT_SPIN), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(IDC_TIMEOUT_EDIT)), 0);
+  SendMessageW(Item(IDC_PORT_SPIN), UDM_SETRANGE32, 0, 65535);
+  SendMessageW(Item(IDC_PORT_SPIN), UDM_SETPOS32, 0, values_.port);
+  SendMessageW(Item(IDC_TIMEOUT_SPIN), UDM_SETRANGE32, 0, 15);
+  SendMessageW(Item(IDC_TIMEOUT_SPIN), UDM_SETPOS32, 0, values_.timeoutSeconds);
+  // One typed digit; the arrows alone reach 10 to 15.
+  SendMessageW(Item(IDC_TIMEOUT_EDIT), EM_LIMITTEXT, 1, 0);
+  CheckDlgButton(Handle(), IDC_FULL_LOG, values_.detail ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool TSetupF::OnCommand(int id, int notification) {
+  if (id == IDC_WORKDIR_BROWSE && notification == BN_CLICKED) {
+    BrowseForFolder();
+    return true;
+  }
+  if (id != IDOK) return false;
+  values_.path = ItemText(IDC_WORKDIR_EDIT);
+  values_.port = NumberIn(IDC_PORT_EDIT, 0, 65535, values_.port);
+  values_.timeoutSeconds = NumberIn(IDC_TIMEOUT_EDIT, 0, 15, values_.timeoutSeconds);
+  values_.detail = IsDlgButtonChecked(Handle(), IDC_FULL_LOG) == BST_CHECKED;
+  Close(IDOK);
+  return true;
+}
+
+int TSetupF::NumberIn(int id, int low, int high, int fallback) const {
+  std::wstring text = ItemText(id);
+  if (text.empty()) return fallback;
+  long value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return fallback;
+    value = value * 10 + (c - L'0');
+    if (value > high) return high;  // typed text past the range is held to it, as the arrows are
+  }
+  return value < low ? low : static_cast<int>(value);
+}
+
+void TSetupF::BrowseForFolder() {
+  BROWSEINFOW browse{};
+  browse.hwndOwner = Handle();
+  browse.lpszTitle = L"Путь к директорию агентов:";
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+  if (!chosen) return;
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetPathFromIDListW(chosen, path)) SetItemText(IDC_WORKDIR_EDIT, path);
+  CoTaskMemFree(chosen);
+}
+
+}  // namespace kadrel

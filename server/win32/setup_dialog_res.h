@@ -1,0 +1,9 @@
+#pragma once
+#define IDD_SETUP 200
+#define IDC_WORKDIR_EDIT 201
+#define IDC_WORKDIR_BROWSE 202
+#define IDC_PORT_EDIT 203
+#define IDC_PORT_SPIN 204
+#define IDC_TIMEOUT_EDIT 205
+#define IDC_TIMEOUT_SPIN 206
+#define IDC_FULL_LOG 207

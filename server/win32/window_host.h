@@ -1,0 +1,56 @@
+#pragma once
+// The exchange core's host on Windows. Workers' requests are queued and
+// carried to the window's thread one at a time, in the order issued; no
+// worker ever waits for the window, so the window may stop the listener
+// (and wait for the workers) at any moment.
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "server/host.h"
+
+namespace kadrel {
+
+// What the window does with the requests, on its own thread.
+class WindowRequests {
+public:
+  virtual ~WindowRequests() = default;
+  virtual void AppendLogLine(const std::string& ansiLine) = 0;
+  virtual void ShowBalloon(const std::string& ansiText) = 0;
+  virtual void EnableParametersItem(bool enabled) = 0;
+  virtual void EnableConnectionItem(bool enabled) = 0;
+};
+
+inline constexpr UINT kHostRequestMessage = WM_APP + 1;
+
+class WindowHost : public server::Host {
+public:
+  // Requests queue up until a window is attached.
+  void Attach(HWND window, WindowRequests* requests);
+  void Detach();
+  // Carries out every queued request; on the window's thread only.
+  void Drain();
+
+  void SetSettings(const server::RunningSettings& settings);
+
+  void AddLogLine(const std::string& line) override;
+  void ShowTrayBalloon(const std::string& text) override;
+  void EnableParametersMenu(bool enabled) override;
+  void EnableConnectionMenu(bool enabled) override;
+  void ShowExchangeFinished(const std::string& agentName) override;
+  server::RunningSettings Settings() override;
+
+private:
+  void Post(std::function<void(WindowRequests&)> request);
+
+  std::mutex mutex_;
+  std::deque<std::function<void(WindowRequests&)>> queue_;
+  HWND window_ = nullptr;
+  WindowRequests* requests_ = nullptr;
+  server::RunningSettings settings_;
+};
+
+}  // namespace kadrel

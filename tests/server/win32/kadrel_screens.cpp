@@ -1,0 +1,144 @@
+// kadrel_screens DIR: opens the exchange server's window with a log from a
+// real exchange, then its settings dialog, its about box and its tray menu,
+// and saves a picture of each as a BMP file in DIR (scripts/screenshots turns
+// them into the PNG files of docs/).
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "server/win32/kadrel_app.h"
+#include "server/win32/main_window_res.h"
+#include "tests/server/win32/window_driver.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Saves what the screen shows inside the window's frame.
+bool SaveWindowPicture(HWND window, const std::string& path) {
+  RECT r;
+  GetWindowRect(window, &r);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  std::fwrite(&file, sizeof file, 1, out);
+  std::fwrite(&info, sizeof info, 1, out);
+  std::fwrite(pixels.data(), 1, pixels.size(), out);
+  return std::fclose(out) == 0;
+}
+
+void Exchange(int port) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+  send(s, "\x01\xFF\x05Ivan1", 8, 0);
+  char reply[64];
+  recv(s, reply, 4, MSG_WAITALL);
+  const char upload[] = "SALEPAY\xB7" "1\n41\xB7" "7\xB7" "25.12.2006\xB7\xB7" "150.5\xB7\xB7" "12\xB7T\xB7" "F\xB7T\nWAITING\n";
+  send(s, upload, static_cast<int>(sizeof upload - 1), 0);
+  recv(s, reply, 9, MSG_WAITALL);
+  send(s, "BYE\n", 4, 0);
+  std::this_thread::sleep_for(300ms);
+  closesocket(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kadrel_screens DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  CreateDirectoryA((dir + "\\Ivan1").c_str(), nullptr);
+  FILE* ini = std::fopen((dir + "\\Kadrel.ini").c_str(), "wb");
+  std::fprintf(ini, "[CONFIG]\r\nPORT=18000\r\nDETAIL=1\r\nPATH=%s\r\n[LOCATION]\r\nTOP=60\r\nLEFT=60\r\nWIDTH=640\r\nHEIGHT=330\r\n",
+               dir.c_str());
+  std::fclose(ini);
+
+  kadrel::KadrelApp app(dir);
+  if (!app.Start(SW_SHOWNORMAL)) return 1;
+  HWND main = app.Window().Handle();
+  // The exchange ends with the information box; the picture shows both.
+  auto endOfExchange = testing_support::WhenWindowAppears(L"Вентара", [&](HWND box) {
+    std::this_thread::sleep_for(500ms);
+    bool saved = SaveWindowPicture(main, dir + "\\main-window.bmp");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  std::thread handheld(Exchange, app.Listener().Port());
+  bool ok = testing_support::Await(endOfExchange) == L"ok";
+  handheld.join();
+  testing_support::PumpFor(300ms);
+
+  auto settings = testing_support::WhenWindowAppears(L"Настройки", [&](HWND dialog) {
+    std::this_thread::sleep_for(400ms);
+    bool saved = SaveWindowPicture(dialog, dir + "\\settings-dialog.bmp");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  SendMessageW(main, WM_COMMAND, IDM_PARAMETERS, 0);
+  ok = testing_support::Await(settings) == L"ok" && ok;
+
+  auto about = testing_support::WhenWindowAppears(L"О программе...", [&](HWND box) {
+    std::this_thread::sleep_for(400ms);
+    bool saved = SaveWindowPicture(box, dir + "\\about-box.bmp");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  SendMessageW(main, WM_COMMAND, IDM_ABOUT, 0);
+  ok = testing_support::Await(about) == L"ok" && ok;
+
+  // The tray menu, as a right click on the icon opens it.
+  std::thread menuShot([&] {
+    std::this_thread::sleep_for(700ms);
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (menu) SaveWindowPicture(menu, dir + "\\tray-menu.bmp");
+    PostMessageW(main, WM_CANCELMODE, 0, 0);  // closes the menu
+  });
+  SetCursorPos(700, 500);
+  SendMessageW(main, kadrel::kTrayMessage, 0, WM_RBUTTONDOWN);
+  menuShot.join();
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  testing_support::PumpUntil([&] { return app.Window().Handle() == nullptr; });
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,401 @@
+// The exchange server's real window, driven in-process: menu commands, the
+// settings dialog, the log and its file, the place of the window, and the
+// menus through an exchange over a real socket.
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "server/settings/ini_file.h"
+#include "tables/schema.h"
+#include "tables/table.h"
+#include "server/win32/kadrel_app.h"
+#include "server/win32/main_window_res.h"
+#include "server/win32/setup_dialog_res.h"
+#include "server/win32/wide_text.h"
+#include "tests/server/win32/window_driver.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+using namespace std::chrono_literals;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WhenWindowAppears;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool IsGrayed(HWND window, int position) {
+  return (GetMenuState(GetMenu(window), position, MF_BYPOSITION) & MF_GRAYED) != 0;
+}
+
+class KadrelWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+  }
+
+  // A settings file that lets the system choose the port, so that tests
+  // running side by side never collide.
+  void WriteSettings(const std::string& extra = "") {
+    WriteBytes(dir_.File("Kadrel.ini"), "[CONFIG]\r\nPORT=0\r\nPATH=" + dir_.Path() + "\r\n" + extra);
+  }
+
+  kadrel::KadrelApp& Start() {
+    app_ = std::make_unique<kadrel::KadrelApp>(dir_.Path());
+    EXPECT_TRUE(app_->Start(SW_SHOWNOACTIVATE));
+    PumpFor(50ms);
+    return *app_;
+  }
+
+  HWND Window() { return app_->Window().Handle(); }
+
+  std::string Log() {
+    std::string all;
+    for (const std::string& line : app_->Window().LogLines()) all += line + "\n";
+    return all;
+  }
+
+  void Command(int id) { SendMessageW(Window(), WM_COMMAND, id, 0); }
+
+  // Closes the window as its close button does and waits for it to go.
+  void Close() {
+    PostMessageW(Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Window() == nullptr; }));
+    app_.reset();
+  }
+
+  TempDir dir_;
+  std::unique_ptr<kadrel::KadrelApp> app_;
+};
+
+TEST_F(KadrelWindow, FirstStartWithoutSettingsFile) {
+  Start();
+  RECT place;
+  GetWindowRect(Window(), &place);
+  EXPECT_EQ(place.left, 261);
+  EXPECT_EQ(place.top, 147);
+  EXPECT_EQ(place.right - place.left, 413);
+  EXPECT_EQ(place.bottom - place.top, 244);
+  EXPECT_EQ(app_->Listener().Port(), 18000);
+  EXPECT_TRUE(Contains(Log(), " : " + Ansi("Начало работы;")));
+  EXPECT_FALSE(IsGrayed(Window(), MENU_POS_PARAMETERS));
+  EXPECT_TRUE(IsGrayed(Window(), MENU_POS_CONNECTION));
+  EXPECT_EQ(testing_support::WindowText(Window()), L"Сервер обмена \"Вентара\"");
+  Close();
+}
+
+TEST_F(KadrelWindow, LogLinesCarryDateAndTime) {
+  WriteSettings();
+  Start();
+  ASSERT_FALSE(app_->Window().LogLines().empty());
+  const std::string& line = app_->Window().LogLines().front();
+  // dd.mm.yyyy h:mm:ss : text
+  ASSERT_GT(line.size(), 20u);
+  EXPECT_EQ(line[2], '.');
+  EXPECT_EQ(line[5], '.');
+  EXPECT_EQ(line[10], ' ');
+  EXPECT_TRUE(Contains(line.substr(11), ":"));
+  EXPECT_TRUE(Contains(line, " : " + Ansi("Начало работы;")));
+  Close();
+}
+
+TEST_F(KadrelWindow, SettingsDialogSavesAndRestartsTheListener) {
+  WriteSettings();
+  Start();
+  auto answer = WhenWindowAppears(L"Настройки", [](HWND dialog) {
+    SetDlgItemTextW(dialog, IDC_WORKDIR_EDIT, L"");
+    SetDlgItemTextW(dialog, IDC_PORT_EDIT, L"0");
+    // Typing: the time-out field takes one character only.
+    HWND timeout = GetDlgItem(dialog, IDC_TIMEOUT_EDIT);
+    SetWindowTextW(timeout, L"");
+    SendMessageW(timeout, WM_CHAR, L'7', 0);
+    SendMessageW(timeout, WM_CHAR, L'3', 0);
+    std::wstring typed = testing_support::WindowText(timeout);
+    SendMessageW(GetDlgItem(dialog, IDC_FULL_LOG), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return typed;
+  });
+  Command(IDM_PARAMETERS);
+  EXPECT_EQ(testing_support::Await(answer), L"7");
+
+  server::IniFile ini(dir_.File("Kadrel.ini"));
+  EXPECT_EQ(ini.ReadString("CONFIG", "PATH", "?"), "");
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "TIMEOUT", -1), 7);
+  EXPECT_TRUE(ini.ReadBool("CONFIG", "DETAIL", false));
+  server::RunningSettings running = app_->Host().Settings();
+  EXPECT_EQ(running.path, "\\");  // an empty folder becomes a lone separator
+  EXPECT_EQ(running.timeoutSeconds, 7);
+  EXPECT_TRUE(running.detail);
+  EXPECT_TRUE(app_->Listener().IsListening());
+  Close();
+}
+
+TEST_F(KadrelWindow, SettingsDialogClosedOtherwiseChangesNothing) {
+  WriteSettings();
+  Start();
+  std::string before = ReadBytes(dir_.File("Kadrel.ini"));
+  auto answer = WhenWindowAppears(L"Настройки", [](HWND dialog) {
+    // The arrows reach past one digit: from 1, fourteen steps up and one more.
+    HWND timeout = GetDlgItem(dialog, IDC_TIMEOUT_EDIT);
+    std::wstring start = testing_support::WindowText(timeout);
+    for (int step = 0; step < 15; ++step) {
+      SendMessageW(timeout, WM_KEYDOWN, VK_UP, 0);
+      SendMessageW(timeout, WM_KEYUP, VK_UP, 0);
+    }
+    std::wstring arrows = start + L"->" + testing_support::WindowText(timeout);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return arrows;
+  });
+  Command(IDM_PARAMETERS);
+  EXPECT_EQ(testing_support::Await(answer), L"1->15");
+  EXPECT_EQ(ReadBytes(dir_.File("Kadrel.ini")), before);
+  Close();
+}
+
+TEST_F(KadrelWindow, BusyPortIsReportedAndTheWindowOpensAnyway) {
+  SOCKET holder = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+  int length = sizeof address;
+  getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+  WriteBytes(dir_.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(ntohs(address.sin_port)) + "\r\n");
+
+  auto box = WhenWindowAppears(L"Сервер обмена - Вентара", [](HWND box) {
+    std::wstring text = testing_support::MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+  });
+  Start();
+  EXPECT_FALSE(testing_support::Await(box).empty());
+  EXPECT_FALSE(app_->Listener().IsListening());
+  EXPECT_FALSE(Contains(Log(), Ansi("Начало работы;")));
+  Close();
+  closesocket(holder);
+}
+
+TEST_F(KadrelWindow, BreakingConnectionsIsLogged) {
+  WriteSettings();
+  Start();
+  Command(IDM_DISCONNECT);
+  EXPECT_TRUE(Contains(Log(), Ansi("Соединение с клиентами было прервано пользователем.")));
+  EXPECT_TRUE(IsGrayed(Window(), MENU_POS_CONNECTION));
+  EXPECT_FALSE(IsGrayed(Window(), MENU_POS_PARAMETERS));
+  Close();
+}
+
+TEST_F(KadrelWindow, AboutBoxShowsThisComputer) {
+  WriteSettings();
+  Start();
+  auto about = WhenWindowAppears(L"О программе...", [](HWND box) {
+    std::wstring lines;
+    for (int id = 0; id < 400; ++id) {
+      HWND item = GetDlgItem(box, id);
+      if (item) lines += testing_support::WindowText(item) + L"\n";
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return lines;
+  });
+  Command(IDM_ABOUT);
+  std::wstring lines = testing_support::Await(about);
+  for (const wchar_t* part : {L"Вентара", L"Версия 1.1.1.67", L"Компьютер: ", L"Пользователь: ",
+                              L"Физическая память: ", L" КБ"})
+    EXPECT_NE(lines.find(part), std::wstring::npos);
+  PumpFor(50ms);
+  Close();
+}
+
+TEST_F(KadrelWindow, ClosesAppendTheLogAndKeepThePlace) {
+  WriteSettings();
+  Start();
+  MoveWindow(Window(), 100, 120, 500, 300, TRUE);
+  Close();
+  Start();
+  RECT place;
+  GetWindowRect(Window(), &place);
+  EXPECT_EQ(place.left, 100);
+  EXPECT_EQ(place.top, 120);
+  EXPECT_EQ(place.right - place.left, 500);
+  EXPECT_EQ(place.bottom - place.top, 300);
+  Command(IDM_EXIT);  // leaving: connections broken, then the end
+  EXPECT_TRUE(PumpUntil([&] { return Window() == nullptr; }));
+  app_.reset();
+
+  std::string log = ReadBytes(dir_.File("Kadrel.log"));
+  const std::string end = Ansi("Завершение работы;") + "\r\n\r\n";
+  size_t first = log.find(end);
+  ASSERT_NE(first, std::string::npos);
+  size_t second = log.find(end, first + end.size());
+  ASSERT_NE(second, std::string::npos) << "two closes, two blocks";
+  EXPECT_EQ(second + end.size(), log.size());
+  std::string secondBlock = log.substr(first + end.size());
+  // The close button logs only the end; leaving logs the break first.
+  EXPECT_FALSE(Contains(log.substr(0, first), Ansi("прервано пользователем")));
+  EXPECT_LT(secondBlock.find(Ansi("Соединение с клиентами было прервано пользователем.")),
+            secondBlock.find(Ansi("Завершение работы;")));
+}
+
+TEST_F(KadrelWindow, ExchangeSwitchesTheMenusAndEndsWithTheInformationBox) {
+  platform::MakeDirectory(dir_.File("Ivan1"));
+  WriteSettings();
+  Start();
+  int port = app_->Listener().Port();
+  SOCKET handheld = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  ASSERT_EQ(connect(handheld, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const char greeting[] = "\x01\xFF\x05Ivan1";
+  send(handheld, greeting, 8, 0);
+  char reply[8] = {};
+  ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
+  EXPECT_EQ(std::string(reply, 4), "OK\r\n");
+  EXPECT_TRUE(PumpUntil([&] { return IsGrayed(Window(), MENU_POS_PARAMETERS); }));
+  EXPECT_FALSE(IsGrayed(Window(), MENU_POS_CONNECTION));
+
+  auto box = WhenWindowAppears(L"Вентара", [](HWND box) {
+    std::wstring text = testing_support::MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+  });
+  send(handheld, "BYE\n", 4, 0);
+  EXPECT_EQ(testing_support::Await(box), L"Агент Ivan1 - обмен данными закончен.");
+  EXPECT_TRUE(PumpUntil([&] { return !IsGrayed(Window(), MENU_POS_PARAMETERS); }));
+  EXPECT_TRUE(IsGrayed(Window(), MENU_POS_CONNECTION));
+  closesocket(handheld);
+  EXPECT_TRUE(Contains(Log(), Ansi(" - Агент ") + "Ivan1"));
+  Close();
+}
+
+// A whole exchange run by the handheld tool, a program of its own: while the
+// information box at its end is open the worker still runs, so the menus
+// show the busy state; once it is closed they are idle again.
+TEST_F(KadrelWindow, ExchangeByTheHandheldToolMovesTheMenus) {
+  platform::MakeDirectory(dir_.File("Ivan1"));
+  {
+    tables::TDBaseTable sale(dir_.File("SALE.dbf"));
+    sale.SetFieldDefs(tables::Schema(tables::TableId::SALE).fields);
+    sale.CreateTable();
+    sale.Open();
+    sale.Append();
+    sale.SetInteger(0, 77);
+    sale.SetDate(4, tables::Date{2006, 12, 25});
+    sale.Post();
+    sale.Close();
+  }
+  WriteSettings();
+  Start();
+  std::wstring command = L"\"" + testing_support::WinePath(HANDHELD_EXE) + L"\" exchange --agent Ivan1 --port " +
+                         std::to_wstring(app_->Listener().Port()) + L" --send \"" + kadrel::Wide(dir_.File("SALE.dbf")) +
+                         L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION handheld{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &handheld));
+
+  auto box = WhenWindowAppears(L"Вентара", [this](HWND box) {
+    // Read on the window's thread's behalf: menu states are plain reads.
+    bool busy = IsGrayed(Window(), MENU_POS_PARAMETERS) && !IsGrayed(Window(), MENU_POS_CONNECTION);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return std::wstring(busy ? L"busy" : L"idle");
+  });
+  EXPECT_EQ(testing_support::Await(box), L"busy");
+  EXPECT_TRUE(PumpUntil([&] { return !IsGrayed(Window(), MENU_POS_PARAMETERS); }));
+  EXPECT_TRUE(IsGrayed(Window(), MENU_POS_CONNECTION));
+  EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(handheld.hProcess, 0) == WAIT_OBJECT_0; }));
+  DWORD code = 1;
+  GetExitCodeProcess(handheld.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(handheld.hThread);
+  CloseHandle(handheld.hProcess);
+
+  EXPECT_TRUE(Contains(Log(), Ansi(" - Прием таблицы ") + "SALE: 1"));
+  EXPECT_TRUE(Contains(Log(), Ansi(" - Соединение корректно завершено")));
+  EXPECT_TRUE(platform::FileExists(dir_.File("Ivan1\\IN\\SALE.dbf")));
+  Close();
+}
+
+}  // namespace
+
+namespace {
+
+struct ProcessWindow {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindMainWindowOf(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<ProcessWindow*>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (process != search->process || std::wstring(className) != L"TMainF") return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND MainWindowOf(DWORD process) {
+  ProcessWindow search{process, nullptr};
+  EnumWindows(FindMainWindowOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+PROCESS_INFORMATION Launch(const std::wstring& exe) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + exe + L"\"";
+  EXPECT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
+  return process;
+}
+
+TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
+  TempDir dir;
+  // The program keeps its files beside itself: run a copy in a folder of its own.
+  std::wstring exe = kadrel::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=0\r\n");
+
+  PROCESS_INFORMATION first = Launch(exe);
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(first.dwProcessId)) != nullptr; }, 20s));
+
+  PROCESS_INFORMATION second = Launch(exe);
+  ASSERT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(second.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(MainWindowOf(second.dwProcessId), nullptr);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, 20000), WAIT_OBJECT_0);
+  for (PROCESS_INFORMATION* p : {&first, &second}) {
+    CloseHandle(p->hThread);
+    CloseHandle(p->hProcess);
+  }
+  EXPECT_TRUE(Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Завершение работы;")));
+}
+
+}  // namespace
