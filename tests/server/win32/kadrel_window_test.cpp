@@ -253,6 +253,29 @@ TEST_F(KadrelWindow, ClosesAppendTheLogAndKeepThePlace) {
             secondBlock.find(Ansi("Завершение работы;")));
 }
 
+TEST_F(KadrelWindow, ALogFileThatCannotBeWrittenKeepsTheWindowOpen) {
+  WriteSettings();
+  // A folder where the log file should be: appending to it must fail.
+  platform::MakeDirectory(dir_.File("Kadrel.log"));
+  Start();
+  auto box = WhenWindowAppears(L"Сервер обмена - Вентара", [](HWND box) {
+    std::wstring text = testing_support::MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+  });
+  PostMessageW(Window(), WM_CLOSE, 0, 0);
+  EXPECT_NE(testing_support::Await(box).find(L"Kadrel.log"), std::wstring::npos);
+  PumpFor(100ms);
+  ASSERT_NE(Window(), nullptr);  // still open
+  EXPECT_TRUE(IsWindow(Window()));
+  EXPECT_FALSE(app_->Listener().IsListening());
+
+  // Once the file can be written, the close completes with the whole log.
+  RemoveDirectoryA(dir_.File("Kadrel.log").c_str());
+  Close();
+  EXPECT_TRUE(Contains(ReadBytes(dir_.File("Kadrel.log")), Ansi("Завершение работы;")));
+}
+
 TEST_F(KadrelWindow, ExchangeSwitchesTheMenusAndEndsWithTheInformationBox) {
   platform::MakeDirectory(dir_.File("Ivan1"));
   WriteSettings();
