@@ -3,6 +3,7 @@
 // lock is held for one lookup, insertion or removal and nothing else.
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "server/client_data.h"
@@ -27,7 +28,7 @@ public:
   std::unique_ptr<TClientData> Remove(const Channel& connection);
 
 private:
-  mutable std::mutex mutex_;
+  mutable std::shared_mutex mutex_;
   std::vector<std::unique_ptr<TClientData>> records_;
 };
 

@@ -24,7 +24,7 @@ public:
   // The information box at a graceful end; returns when the operator closes
   // it. Only the calling worker waits.
   virtual void ShowExchangeFinished(const std::string& agentName) = 0;
-  // The current values, read at every dialogue pass.
+  // The current values, read at every dialogue pass, by many workers at once.
   virtual RunningSettings Settings() = 0;
 };
 

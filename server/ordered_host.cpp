@@ -24,9 +24,8 @@ void OrderedHost::EnableConnectionMenu(bool enabled) {
 
 void OrderedHost::ShowExchangeFinished(const std::string& agentName) { inner_.ShowExchangeFinished(agentName); }
 
-RunningSettings OrderedHost::Settings() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return inner_.Settings();
-}
+// Read at every pass of every worker; it needs no place in the order of the
+// other requests, and the inner host guards its own values.
+RunningSettings OrderedHost::Settings() { return inner_.Settings(); }
 
 }  // namespace server

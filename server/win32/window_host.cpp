@@ -41,12 +41,12 @@ void WindowHost::Drain() {
 }
 
 void WindowHost::SetSettings(const server::RunningSettings& settings) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::shared_mutex> lock(settingsMutex_);
   settings_ = settings;
 }
 
 server::RunningSettings WindowHost::Settings() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::shared_lock<std::shared_mutex> lock(settingsMutex_);
   return settings_;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "server/host.h"
@@ -50,6 +51,7 @@ private:
   std::deque<std::function<void(WindowRequests&)>> queue_;
   HWND window_ = nullptr;
   WindowRequests* requests_ = nullptr;
+  std::shared_mutex settingsMutex_;  // apart from the queue: read at every pass of every worker
   server::RunningSettings settings_;
 };
 
