@@ -21,6 +21,8 @@ int Export(const std::string& file, const std::string& csv, FlavourOption flavou
 // The flavour to read an existing file with: the one asked for, else the
 // conduit's for files marked as OEM 866 (0x26), else the server's.
 tables::Flavour ReadingFlavour(const std::string& file, FlavourOption flavour);
+// "integer", "float", ... as the tool shows a field's kind.
+const char* KindName(tables::FieldKind kind);
 // The table a name stands for; throws when it is not one of the ten.
 const tables::TableSchema& RequireTable(const std::string& name);
 

@@ -30,18 +30,6 @@ std::string Hex(unsigned value) {
   return text;
 }
 
-const char* KindName(tables::FieldKind kind) {
-  switch (kind) {
-    case tables::FieldKind::Integer: return "integer";
-    case tables::FieldKind::Float: return "float";
-    case tables::FieldKind::Date: return "date";
-    case tables::FieldKind::DateTime: return "date and time";
-    case tables::FieldKind::Logical: return "logical";
-    case tables::FieldKind::Text: return "text";
-  }
-  return "?";
-}
-
 }  // namespace
 
 int Dump(const std::string& file, FlavourOption flavourOption, std::ostream& out) {

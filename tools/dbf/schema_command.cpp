@@ -5,7 +5,6 @@
 #include "tools/dbf/commands.h"
 
 namespace dbf_tool {
-namespace {
 
 const char* KindName(tables::FieldKind kind) {
   switch (kind) {
@@ -18,8 +17,6 @@ const char* KindName(tables::FieldKind kind) {
   }
   return "?";
 }
-
-}  // namespace
 
 const tables::TableSchema& RequireTable(const std::string& name) {
   const tables::TableSchema* schema = tables::FindSchema(name);
