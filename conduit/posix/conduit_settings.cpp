@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "conduit/folder_path.h"
-#include "conduit/ini_lookup.h"
-#include "platform/file.h"
+#include "platform/ini_file.h"
 
 namespace conduit {
 namespace {
@@ -26,20 +25,6 @@ std::string SettingsFolder() {
   return windows && *windows ? windows : LibraryFolder();
 }
 
-// The whole file, or nothing when it is missing or cannot be read, which
-// the private-profile functions also take as a file without keys.
-std::string FileText(const std::string& path) {
-  if (!platform::FileExists(path)) return {};
-  try {
-    platform::File file(path, platform::File::Mode::OpenExisting);
-    std::string text(static_cast<std::size_t>(file.Size()), '\0');
-    text.resize(file.ReadAt(0, text.data(), text.size()));
-    return text;
-  } catch (const ESystemError&) {
-    return {};
-  }
-}
-
 std::string ValueOr(const std::optional<std::string>& value, const std::string& fallback) {
   return value && !value->empty() ? *value : fallback;
 }
@@ -47,11 +32,13 @@ std::string ValueOr(const std::optional<std::string>& value, const std::string& 
 }  // namespace
 
 ConduitSettings ReadConduitSettings() {
-  const std::string text = FileText(WithTrailingDelimiter(SettingsFolder()) + kSettingsFileName);
+  // A missing or unreadable file reads as one without keys, as the
+  // private-profile functions take it.
+  const platform::IniFile ini(WithTrailingDelimiter(SettingsFolder()) + kSettingsFileName);
   const ConduitSettings defaults;
   ConduitSettings settings;
-  settings.outPath = ValueOr(IniValue(text, kSettingsSection, "OutPath"), defaults.outPath);
-  settings.inPath = ValueOr(IniValue(text, kSettingsSection, "InPath"), defaults.inPath);
+  settings.outPath = ValueOr(ini.Value(kSettingsSection, "OutPath"), defaults.outPath);
+  settings.inPath = ValueOr(ini.Value(kSettingsSection, "InPath"), defaults.inPath);
   return settings;
 }
 

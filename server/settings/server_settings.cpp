@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "server/folder_paths.h"
-#include "server/settings/ini_file.h"
+#include "platform/ini_file.h"
 
 namespace server {
+
+using platform::IniFile;
 namespace {
 
 constexpr char kConfig[] = "CONFIG";

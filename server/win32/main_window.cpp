@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
-#include "server/settings/ini_file.h"
+#include "platform/ini_file.h"
 #include "server/settings/server_settings.h"
 #include "server/win32/about_dialog.h"
 #include "server/win32/about_dialog_res.h"
@@ -25,7 +25,7 @@ constexpr wchar_t kProgramTitle[] = L"Сервер обмена - Вентара
 constexpr char kDefaultContact[] = "support@ventara.example";
 
 std::string ContactAddress(const std::string& iniPath) {
-  return server::IniFile(iniPath).ReadString("ABOUT", "EMAIL", kDefaultContact);
+  return platform::IniFile(iniPath).ReadString("ABOUT", "EMAIL", kDefaultContact);
 }
 
 std::string WithTrailingSeparator(std::string path) {

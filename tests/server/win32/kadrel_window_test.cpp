@@ -12,7 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "server/settings/ini_file.h"
+#include "platform/ini_file.h"
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "server/win32/kadrel_app.h"
@@ -134,7 +134,7 @@ TEST_F(KadrelWindow, SettingsDialogSavesAndRestartsTheListener) {
   Command(IDM_PARAMETERS);
   EXPECT_EQ(testing_support::Await(answer), L"7");
 
-  server::IniFile ini(dir_.File("Kadrel.ini"));
+  platform::IniFile ini(dir_.File("Kadrel.ini"));
   EXPECT_EQ(ini.ReadString("CONFIG", "PATH", "?"), "");
   EXPECT_EQ(ini.ReadInteger("CONFIG", "TIMEOUT", -1), 7);
   EXPECT_TRUE(ini.ReadBool("CONFIG", "DETAIL", false));

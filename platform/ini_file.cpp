@@ -1,4 +1,4 @@
-#include "server/settings/ini_file.h"
+#include "platform/ini_file.h"
 
 #include <charconv>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "platform/file.h"
 
-namespace server {
+namespace platform {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -148,4 +148,4 @@ void IniFile::Save() const {
   file.Close();
 }
 
-}  // namespace server
+}  // namespace platform

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace server {
+namespace platform {
 
 class IniFile {
 public:
@@ -49,4 +49,4 @@ private:
   std::vector<std::string> lines_;  // without their line ends
 };
 
-}  // namespace server
+}  // namespace platform

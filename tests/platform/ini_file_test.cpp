@@ -1,5 +1,5 @@
 // Reading and writing settings files in Windows INI form.
-#include "server/settings/ini_file.h"
+#include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
-using server::IniFile;
+using platform::IniFile;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -139,6 +139,41 @@ TEST(IniFile, SaveIntoAMissingFolderFailsNamingTheFile) {
     FAIL() << "saved into a missing folder";
   } catch (const ESystemError& e) {
     EXPECT_NE(std::string(e.what()).find("Kadrel.ini"), std::string::npos) << e.what();
+  }
+}
+
+// The conduit's paths, found in its settings file as Windows finds them.
+TEST(IniFile, FindsTheConduitsPathsAsWindowsDoes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<std::string> outPath;
+  };
+  const Case cases[] = {
+      {"plain", "[Setup]\nOutPath=C:\\Out\n", "C:\\Out"},
+      {"CR LF and blanks", "  [ Setup ]  \r\n  OutPath  =  C:\\Out dir  \r\n", "C:\\Out dir"},
+      {"other letter case", "[SETUP]\noutpath=x\n", "x"},
+      {"double quotes", "[Setup]\nOutPath=\" spaced \"\n", " spaced "},
+      {"single quotes", "[Setup]\nOutPath='q'\n", "q"},
+      {"unmatched quote", "[Setup]\nOutPath=\"q\n", "\"q"},
+      {"empty value", "[Setup]\nOutPath=\n", ""},
+      {"an equals sign in the value", "[Setup]\nOutPath=a=b\n", "a=b"},
+      {"no line end", "[Setup]\nOutPath=last", "last"},
+      {"first key counts", "[Setup]\nOutPath=1\nOutPath=2\n", "1"},
+      {"first section counts", "[Setup]\nInPath=1\n[Setup]\nOutPath=2\n", std::nullopt},
+      {"other section", "[Other]\nOutPath=x\n[Setup]\nInPath=y\n", std::nullopt},
+      {"key before any section", "OutPath=x\n[Setup]\n", std::nullopt},
+      {"commented out", "[Setup]\n;OutPath=x\n", std::nullopt},
+      {"longer key", "[Setup]\nOutPaths=x\n", std::nullopt},
+      {"section name as a prefix", "[Setup2]\nOutPath=x\n", std::nullopt},
+      {"ANSI bytes kept", "[Setup]\nOutPath=D:\\\xC0\xE3\xE5\xED\xF2\n", "D:\\\xC0\xE3\xE5\xED\xF2"},
+      {"empty file", "", std::nullopt},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.File("ventcond.ini");
+    WriteBytes(path, c.text);
+    EXPECT_EQ(IniFile(path).Value("Setup", "OutPath"), c.outPath) << c.what;
   }
 }
 
