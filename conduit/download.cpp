@@ -36,8 +36,10 @@ void CreateHandheldDatabase(const std::string& name, SyncDbHandle& handle) {
 void WriteRows(const HandheldDatabase& database, tables::TDBaseTable& table, OpenDatabase& open,
                unsigned char* recordBuffer) {
   std::uint32_t remaining = table.RecordCount();
+  std::vector<unsigned char> bytes;
+  bytes.reserve(kRecordBufferSize);
   for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining) {
-    const std::vector<unsigned char> bytes = EncodeRecord(database.table, table);
+    EncodeRecordInto(database.table, table, bytes);
     std::memcpy(recordBuffer, bytes.data(), bytes.size());
     SyncRawRecord record{};
     record.dbHandle = open.Handle();

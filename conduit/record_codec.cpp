@@ -1,4 +1,5 @@
 // Handheld record <-> table row, by the layouts of handheld_layouts.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -155,18 +156,26 @@ void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t 
 }
 
 std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row) {
+  std::vector<unsigned char> record;
+  EncodeRecordInto(table, row, record);
+  return record;
+}
+
+void EncodeRecordInto(tables::TableId table, const tables::Table& row, std::vector<unsigned char>& record) {
   const RecordLayout& layout = LayoutOf(table);
   const std::vector<int>& positions = FieldPositions(layout, row);
-  std::vector<unsigned char> record(static_cast<std::size_t>(layout.fixedSize), 0);
+  thread_local std::string text;
+  record.assign(static_cast<std::size_t>(layout.fixedSize), 0);
   for (std::size_t f = 0; f < layout.fields.size(); ++f) {
     const RecordField& field = layout.fields[f];
     if (field.kind != RecordKind::Text) {
       WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, positions[f], row));
       continue;
     }
-    std::string text = row.AsString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f]);
-    text.resize(std::strlen(text.c_str()));  // the handheld ends a string at its first 0 byte
-    record.insert(record.end(), text.begin(), text.end());
+    row.AsString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f], text);
+    // The handheld ends a string at its first 0 byte.
+    std::size_t length = std::min(text.size(), text.find('\0'));
+    record.insert(record.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
     record.push_back(0);
   }
   record.resize(record.size() + static_cast<std::size_t>(layout.padBytes), 0);
@@ -174,7 +183,6 @@ std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Tab
     throw ERecordError("Cannot write a " + std::string(layout.database.name) + " record of " +
                        std::to_string(record.size()) + " bytes: the record buffer holds " +
                        std::to_string(kRecordBufferSize));
-  return record;
 }
 
 }  // namespace conduit

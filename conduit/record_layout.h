@@ -104,5 +104,7 @@ void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t 
 // outside 0..65535 or an amount or price outside 32 bits, and when the record
 // would not fit kRecordBufferSize; a date past 2040 fails with ERangeError.
 std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row);
+// The same into `record`, reusing its room: for loops over many rows.
+void EncodeRecordInto(tables::TableId table, const tables::Table& row, std::vector<unsigned char>& record);
 
 }  // namespace conduit

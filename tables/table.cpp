@@ -356,11 +356,19 @@ std::string_view Table::Stored(int index) const {
 bool Table::IsNull(int index) const { return IsBlank(Stored(index)); }
 
 std::string Table::AsString(int index) const {
-  std::string_view stored = Stored(index);
-  if (Field(index).kind != FieldKind::Text) return std::string(TrimBlanks(stored));
-  std::string text(TrimRightBlanks(stored));
-  if (toAnsi_) toAnsi_->Apply(text.data(), text.size());
+  std::string text;
+  AsString(index, text);
   return text;
+}
+
+void Table::AsString(int index, std::string& out) const {
+  std::string_view stored = Stored(index);
+  if (Field(index).kind != FieldKind::Text) {
+    out.assign(TrimBlanks(stored));
+    return;
+  }
+  out.assign(TrimRightBlanks(stored));
+  if (toAnsi_) toAnsi_->Apply(out.data(), out.size());
 }
 
 double Table::AsFloat(int index) const {

@@ -110,6 +110,8 @@ public:
   // text, 0, false, or the date 30.12.1899 (day number 0).
   bool IsNull(int index) const;
   std::string AsString(int index) const;  // text in the ANSI code page
+  // The same into `out`, reusing its room: for loops over many records.
+  void AsString(int index, std::string& out) const;
   std::int64_t AsInteger(int index) const;
   double AsFloat(int index) const;
   bool AsBoolean(int index) const;
