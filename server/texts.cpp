@@ -52,4 +52,10 @@ std::string ReceivingFromAgentText(std::string_view agentName) {
   return before + std::string(agentName);
 }
 
+std::string ExchangeFinishedText(std::string_view agentName) {
+  static const std::string before = Ansi("Агент ");
+  static const std::string after = Ansi(" - обмен данными закончен.");
+  return before + std::string(agentName) + after;
+}
+
 }  // namespace server

@@ -41,5 +41,7 @@ const ServerTexts& Texts();
 std::string TableNotExistText(std::string_view tableName);
 // The tray balloon when an agent has named itself.
 std::string ReceivingFromAgentText(std::string_view agentName);
+// The information box (or the daemon's line) at the graceful end of an exchange.
+std::string ExchangeFinishedText(std::string_view agentName);
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "server/peer_log.h"
+#include "server/texts.h"
 
 namespace kadreld {
 
@@ -11,10 +12,8 @@ void DaemonHost::AddLogLine(const std::string& line) {
 }
 
 void DaemonHost::ShowExchangeFinished(const std::string& agentName) {
-  static const std::string before = platform::Utf8ToAnsi("Агент ");
-  static const std::string after = platform::Utf8ToAnsi(" - обмен данными закончен.");
   // The name comes from the handheld: no control byte may break the line.
-  AddLogLine(before + server::PrintableLogText(agentName) + after);
+  AddLogLine(server::ExchangeFinishedText(server::PrintableLogText(agentName)));
 }
 
 void DaemonHost::Log(const char* utf8Text) { AddLogLine(platform::Utf8ToAnsi(utf8Text)); }

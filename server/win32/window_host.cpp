@@ -1,7 +1,6 @@
 #include "server/win32/window_host.h"
 
-#include <cwchar>
-
+#include "server/texts.h"
 #include "server/win32/wide_text.h"
 
 namespace kadrel {
@@ -68,9 +67,8 @@ void WindowHost::EnableConnectionMenu(bool enabled) {
 
 void WindowHost::ShowExchangeFinished(const std::string& agentName) {
   // On the worker's own thread: only this worker waits for the operator.
-  wchar_t text[512];
-  std::swprintf(text, sizeof text / sizeof text[0], L"Агент %ls - обмен данными закончен.", Wide(agentName).c_str());
-  MessageBoxW(nullptr, text, L"Вентара", MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, Wide(server::ExchangeFinishedText(agentName)).c_str(), L"Вентара",
+              MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 }  // namespace kadrel
