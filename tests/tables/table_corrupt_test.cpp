@@ -27,7 +27,7 @@ std::vector<std::int64_t> ReadAll(const std::string& path) {
 class TableCorrupt : public ::testing::Test {
 protected:
   std::string Write(const std::string& bytes) {
-    std::string path = dir_.File("C" + std::to_string(files_++) + ".DBF");
+    std::string path = dir_.File(std::string("C").append(std::to_string(files_++)).append(".DBF"));
     WriteBytes(path, bytes);
     return path;
   }

@@ -22,7 +22,7 @@ namespace {
 class TableRead : public ::testing::Test {
 protected:
   std::string Write(const std::string& bytes) {
-    std::string path = dir_.File("T" + std::to_string(files_++) + ".DBF");
+    std::string path = dir_.File(std::string("T").append(std::to_string(files_++)).append(".DBF"));
     WriteBytes(path, bytes);
     return path;
   }
