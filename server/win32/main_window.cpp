@@ -96,10 +96,10 @@ LRESULT CALLBACK TMainF::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  return self->Handle(message, wParam, lParam);
+  return self->OnMessage(message, wParam, lParam);
 }
 
-LRESULT TMainF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TMainF::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       HINSTANCE instance = GetModuleHandleW(nullptr);
