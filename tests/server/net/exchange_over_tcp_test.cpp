@@ -137,6 +137,8 @@ TEST_F(ExchangeOverTcp, CompleteExchange) {
   EXPECT_DOUBLE_EQ(received.AsFloat(4), 1.5);
   received.Close();
   EXPECT_FALSE(platform::FileExists(ivan + Separator() + "OUT" + Separator() + "ARTICLE.DBF"));
+  // The worker closes the connection before it shows the box: wait until it has ended.
+  listener_.Stop();
   EXPECT_EQ(host_.Finished(), std::vector<std::string>{"Ivan1"});
 }
 
@@ -182,6 +184,7 @@ TEST_F(ExchangeOverTcp, TenHandheldsAtOnceEachGetTheirOwnTables) {
     EXPECT_EQ(received.RecordCount(), 50u * (i + 1));
     received.Close();
   }
+  listener_.Stop();  // every worker has shown its box once it has ended
   EXPECT_EQ(host_.Finished().size(), static_cast<std::size_t>(kHandhelds));
 }
 
