@@ -17,6 +17,7 @@
 #include "tests/server/daemon/child_process.h"
 #include "tests/server/net/loopback_client.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/value_text.h"
 
@@ -31,24 +32,7 @@ namespace {
 
 const std::string kLocal = "IP: 127.0.0.1";
 
-struct Value {
-  int field;
-  std::string text;  // ANSI, as the tools take it
-};
-
-void MakeTable(const std::string& path, tables::Flavour flavour, tables::TableId id,
-               const std::vector<std::vector<Value>>& records) {
-  tables::Table table(flavour, path);
-  table.SetFieldDefs(tables::Schema(id).fields);
-  table.CreateTable();
-  table.Open();
-  for (const std::vector<Value>& record : records) {
-    table.Append();
-    for (const Value& value : record) tools::SetFieldFromText(table, value.field, value.text);
-    table.Post();
-  }
-  table.Close();
-}
+using testing_support::MakeTable;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

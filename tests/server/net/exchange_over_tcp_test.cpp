@@ -15,6 +15,7 @@
 #include "server/net/listener.h"
 #include "tables/schema.h"
 #include "tables/table.h"
+#include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/value_text.h"
 #include "tools/handheld/handheld_session.h"
@@ -27,24 +28,7 @@ using testing_support::TempDir;
 
 namespace {
 
-struct Value {
-  int field;
-  std::string text;  // ANSI, as the tools take it
-};
-
-void MakeTable(const std::string& path, tables::Flavour flavour, tables::TableId id,
-               const std::vector<std::vector<Value>>& records) {
-  tables::Table table(flavour, path);
-  table.SetFieldDefs(tables::Schema(id).fields);
-  table.CreateTable();
-  table.Open();
-  for (const std::vector<Value>& record : records) {
-    table.Append();
-    for (const Value& value : record) tools::SetFieldFromText(table, value.field, value.text);
-    table.Post();
-  }
-  table.Close();
-}
+using testing_support::MakeTable;
 
 std::string Separator() { return std::string(1, server::kPathSeparator); }
 
@@ -96,7 +80,7 @@ protected:
 
   // A SALEDET.dbf of `count` records as the conduit writes it, in its own folder.
   std::string MakeSaleLines(const std::string& folder, int count) {
-    std::vector<std::vector<Value>> records;
+    std::vector<std::vector<testing_support::FieldValue>> records;
     for (int i = 1; i <= count; ++i)
       records.push_back({{0, std::to_string(i)}, {3, "7"}, {4, "1.5"}, {5, std::to_string(i)}, {7, "T"}});
     EXPECT_TRUE(platform::MakeDirectory(dir_.File(folder)));
