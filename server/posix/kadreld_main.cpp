@@ -1,6 +1,7 @@
 // kadreld: the exchange server as a Linux daemon. Reads Kadrel.ini, listens
 // for handhelds, logs to standard output, and on SIGINT or SIGTERM breaks
-// every connection, stops and appends the run's log to Kadrel.log.
+// every connection, stops and appends the run's log to Kadrel.log (or the
+// file --log names).
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: kadreld [--config FILE] [--bind ADDRESS]\n"
+    "Usage: kadreld [--config FILE] [--log FILE] [--bind ADDRESS]\n"
     "\n"
     "The Ventara exchange server without a window. Handhelds connect over TCP,\n"
     "name their agent, upload tables into the agent's IN folder and fetch\n"
@@ -32,12 +33,14 @@ constexpr char kUsage[] =
     "                   TIMEOUT (read time-out in seconds, 1), DETAIL (0 or 1).\n"
     "                   A missing file or key gives the default. PORT=0 lets the\n"
     "                   system choose a free port.\n"
+    "  --log FILE       the file the run's log is appended to when the server\n"
+    "                   stops (default: Kadrel.log beside the settings file)\n"
     "  --bind ADDRESS   listen on this local address only (default: every one)\n"
     "  --help           this text\n"
     "\n"
     "Every log line goes to standard output; the port listened on is told on\n"
     "standard error. SIGINT or SIGTERM stops the server: open connections are\n"
-    "broken, and the run's log is appended to Kadrel.log beside the settings file.\n"
+    "broken, and the run's log is appended to the log file.\n"
     "\n"
     "Exit codes: 0 stopped, 1 failed, 2 wrong usage, 3 cannot listen.\n";
 
@@ -45,6 +48,7 @@ constexpr int kStopped = 0, kFailed = 1, kUsageError = 2, kCannotListen = 3;
 
 struct Options {
   std::string config;
+  std::string log;
   std::string bind = "0.0.0.0";
 };
 
@@ -76,14 +80,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::cout << kUsage;
       return kStopped;
     }
-    if (arg == "--config" || arg == "--bind") {
+    if (arg == "--config" || arg == "--log" || arg == "--bind") {
       if (i + 1 >= argc) return UsageError(arg + " needs a value");
-      (arg == "--config" ? options.config : options.bind) = argv[++i];
+      (arg == "--config" ? options.config : arg == "--log" ? options.log : options.bind) = argv[++i];
     } else {
       return UsageError("unknown argument '" + arg + "'");
     }
   }
   if (options.config.empty()) options.config = ProgramFolder() + "/" + server::kSettingsFileName;
+  if (options.log.empty()) options.log = FolderOf(options.config) + "/" + server::kLogFileName;
   return -1;
 }
 
@@ -98,7 +103,6 @@ int Run(const Options& options) {
   signal(SIGPIPE, SIG_IGN);
 
   server::ServerConfig config = server::ReadServerConfig(options.config);
-  const std::string logPath = FolderOf(options.config) + "/" + server::kLogFileName;
 
   kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout);
   server::TDM dataModule(host);
@@ -124,7 +128,7 @@ int Run(const Options& options) {
   listener.Stop();
   host.Log("Завершение работы;");
   try {
-    host.AppendLogTo(logPath);
+    host.AppendLogTo(options.log);
   } catch (const std::exception& e) {
     std::cerr << "kadreld: the log of this run was not saved: " << platform::AnsiToUtf8(e.what()) << "\n";
     return kFailed;

@@ -78,8 +78,9 @@ protected:
 
   // Starts kadreld and returns the port it listens on, or 0 when it tells none.
   int Start() {
-    server_ = std::make_unique<ChildProcess>(KADRELD, std::vector<std::string>{"--config", ini_, "--bind", "127.0.0.1"},
-                                             StdoutPath());
+    std::vector<std::string> args{"--config", ini_, "--bind", "127.0.0.1"};
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
+    server_ = std::make_unique<ChildProcess>(KADRELD, args, StdoutPath());
     std::optional<std::string> line = server_->ReadErrorLine();
     firstErrorLine_ = line.value_or("");
     if (!line) return 0;
@@ -118,6 +119,7 @@ protected:
   std::string agents_, ivan_, ini_;
   std::unique_ptr<ChildProcess> server_;
   std::string firstErrorLine_;  // what kadreld told first on standard error
+  std::vector<std::string> extraArgs_;  // after the settings and the address
   int runs_ = 0;
 };
 
@@ -272,6 +274,17 @@ TEST_F(Kadreld, EachRunAppendsItsBlockToTheLogFile) {
   EXPECT_EQ(ReadBytes(dir_.File("Kadrel.log")), blocks);
 }
 
+// A service keeps its settings and its log in different folders.
+TEST_F(Kadreld, LogOptionNamesTheLogFileInsteadOfTheOneBesideTheSettings) {
+  ASSERT_TRUE(platform::MakeDirectory(dir_.File("log")));
+  const std::string log = dir_.File("log") + "/run.log";
+  extraArgs_ = {"--log", log};
+  ASSERT_NE(Start(), 0);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadBytes(log), LogBlock());
+  EXPECT_FALSE(platform::FileExists(dir_.File("Kadrel.log")));
+}
+
 TEST_F(Kadreld, PortInUseEndsWithItsOwnExitCode) {
   asio::io_context io;
   asio::ip::tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
@@ -295,6 +308,7 @@ TEST(KadreldUsage, HelpAndWrongArguments) {
       {{"--help"}, 0, "Usage: kadreld"},
       {{"--port", "1"}, 2, "unknown argument '--port'"},
       {{"--config"}, 2, "--config needs a value"},
+      {{"--log"}, 2, "--log needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
