@@ -3,7 +3,8 @@
 // (1251 on a Russian Windows); DBF text is stored in the OEM code page (866).
 // All pages handled here are single-byte, so a conversion between two of
 // them is a 256-entry byte map, built once from the system's own conversion
-// (Windows) or from iconv (Linux).
+// (Windows) or on Linux from iconv, except for the 1251/866 pair, which is
+// kept as the table Windows converts it by (platform/posix/cp1251_cp866.h).
 #include <array>
 #include <cstddef>
 #include <string>

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/cp1251_cp866.h"
+
 namespace platform {
 namespace {
 
@@ -65,6 +67,16 @@ int OemCodePage() {
 
 namespace detail {
 bool BuildByteMap(int fromCodePage, int toCodePage, std::array<unsigned char, 256>& table) {
+  // The pair the tables are kept in converts as Windows converts it, where
+  // iconv would give "?" for what Windows maps to a near character.
+  if (fromCodePage == 1251 && toCodePage == 866) {
+    table = russian_windows::kAnsi1251ToOem866;
+    return true;
+  }
+  if (fromCodePage == 866 && toCodePage == 1251) {
+    table = russian_windows::kOem866ToAnsi1251;
+    return true;
+  }
   iconv_t cd = iconv_open(IconvName(toCodePage).c_str(), IconvName(fromCodePage).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   for (int byte = 0; byte < 256; ++byte) {
