@@ -10,6 +10,18 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// The lock is let go before the descriptor: the kernel drops a lock only
+// with the last reference to the open file, and another thread that forks,
+// or a program that looks into /proc, can hold one a moment past close(),
+// so that opening the file again at once would find it "in use".
+int UnlockAndClose(int fd) {
+  ::flock(fd, LOCK_UN);
+  return ::close(fd);
+}
+
+}  // namespace
 
 File::File(const std::string& path, Mode mode) : path_(path) {
   int flags = O_RDWR | O_CLOEXEC | (mode == Mode::CreateNew ? O_CREAT | O_EXCL : 0);
@@ -22,7 +34,8 @@ File::File(const std::string& path, Mode mode) : path_(path) {
     int code = errno;
     ::close(fd_);
     fd_ = -1;
-    throw ESystemError("Cannot " + std::string(what) + " file \"" + path_ + "\": the file is in use by another program",
+    throw ESystemError("Cannot " + std::string(what) + " file \"" + path_ +
+                           "\": the file is in use by another program (" + SystemErrorText(code) + ")",
                        code);
   }
 }
@@ -31,7 +44,7 @@ File::File(File&& other) noexcept : path_(std::move(other.path_)), fd_(std::exch
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) UnlockAndClose(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
   }
@@ -39,7 +52,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) UnlockAndClose(fd_);
 }
 
 bool File::IsOpen() const { return fd_ >= 0; }
@@ -88,7 +101,7 @@ void File::Truncate(std::uint64_t size) {
 void File::Close() {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) Fail("close");
+  if (UnlockAndClose(fd) != 0) Fail("close");
 }
 
 bool FileExists(const std::string& path) {
