@@ -33,6 +33,21 @@ void CreateHandheldDatabase(const std::string& name, SyncDbHandle& handle) {
   handle = create.dbHandle;
 }
 
+// Every row the run would write is encoded first, so that a value the
+// handheld cannot hold stops the run before its database loses a record.
+void CheckRows(const HandheldDatabase& database, tables::TDBaseTable& table, std::vector<unsigned char>& bytes) {
+  std::uint32_t remaining = table.RecordCount();
+  std::uint32_t row = 1;
+  for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining, ++row) {
+    try {
+      EncodeRecordInto(database.table, table, bytes);
+    } catch (const ERecordError& refused) {
+      throw ERecordError(std::string(refused.what()) + " (row " + std::to_string(row) + " of " +
+                         std::string(tables::Schema(database.table).fileName) + ")");
+    }
+  }
+}
+
 void WriteRows(const HandheldDatabase& database, tables::TDBaseTable& table, OpenDatabase& open,
                unsigned char* recordBuffer) {
   std::uint32_t remaining = table.RecordCount();
@@ -61,6 +76,11 @@ void DownloadTable(const HandheldDatabase& database, tables::TDBaseTable& table,
   const std::string component(database.component);
   progress.Show("Clearing " + component + " table...");
   table.Open();
+  {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(kRecordBufferSize);
+    CheckRows(database, table, bytes);
+  }
   ClearHandheldDatabase(database.name);
   progress.Show("Loadig data to " + component + "...");
   CheckSync(open.Open(database.name, kOpenForWriting), "SyncOpenDB", database.name);

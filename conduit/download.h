@@ -6,7 +6,9 @@
 // For each table, in download order (CLIENTGRP, ARTICLEGRP, FIRM, CONSTANT,
 // CLIENT, ARTICLE, PRICE, SALE, SALEDETAIL, SALEPAY), when its file exists:
 //   "Clearing <TABLE> table..."
-//   open the table file, before the handheld is touched
+//   open the table file and encode every row, before the handheld is
+//   touched: a value its record cannot hold (ERecordError, naming the row,
+//   field and value, or a date past 2040) leaves the database as it was
 //   ClearHandheldDatabase
 //   "Loadig data to <TABLE>..."
 //   SyncOpenDB read-write; SyncWriteRec of each row as a new record

@@ -124,32 +124,50 @@ TEST_F(Download, TheOfficesRowsArriveAsOldDataWithZeroTotalsAndTimestamps) {
   }
 }
 
-TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithTheDatabasePartlyLoaded) {
+// One bad office value must not cost the handheld the records it has: every
+// row is checked before its database is emptied.
+TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithItsDatabaseAsItWas) {
+  const Bytes oldClient = FromHex("0009 0000 0000 00000000 00000000 00000000 00 00 4f6c6400 00 00 00 00 00 00 00 0000");
   struct Case {
     const char* what;
     TableId table;
     std::vector<Row> rows;
     const char* database;
+    std::vector<Bytes> before;
     std::string logEntry;
   };
   const Case cases[] = {
+      {"an id above 65535 in the last row", TableId::CLNTGRP,
+       {{{"CLNTGRP_ID", "1"}}, {{"CLNTGRP_ID", "3"}}, {{"CLNTGRP_ID", "70000"}}}, "TRvk_ClientGrp",
+       {GroupRecord(5, "old"), GroupRecord(6, "older")},
+       "[21] Cannot write a TRvk_ClientGrp record: CLNTGRP_ID = 70000 is outside 0..65535 (row 3 of CLNTGRP.DBF)"},
+      {"a negative id", TableId::CLNTGRP, {{{"CLNTGRP_ID", "-1"}}, {{"CLNTGRP_ID", "2"}}}, "TRvk_ClientGrp",
+       {GroupRecord(5, "old")},
+       "[21] Cannot write a TRvk_ClientGrp record: CLNTGRP_ID = -1 is outside 0..65535 (row 1 of CLNTGRP.DBF)"},
+      {"an amount past 32 bits", TableId::CLIENT,
+       {{{"CLIENT_ID", "1"}}, {{"CLIENT_ID", "2"}, {"DEBT_CASH", "30000000"}}}, "TRvk_Client", {oldClient},
+       "[21] Cannot write a TRvk_Client record: DEBT_CASH = 30000000 is outside -21474836.48..21474836.47 "
+       "(row 2 of CLIENT.DBF)"},
+      {"a price past 32 bits", TableId::PRICE, {{{"PRICE_ID", "1"}, {"PRICE4", "-300000"}}}, "TRvk_Price",
+       {FromHex("0001 0002 0003 00002710")},
+       "[21] Cannot write a TRvk_Price record: PRICE4 = -300000 is outside -214748.3648..214748.3647 "
+       "(row 1 of PRICE.DBF)"},
       {"a date after 2040", TableId::SALEPAY,
        {{{"SALEPAY_ID", "1"}}, {{"SALEPAY_ID", "2"}, {"PAY_DATE", "20410101"}}, {{"SALEPAY_ID", "3"}}},
-       "TRvk_SalePay", "[21] Range check error"},
-      {"an id above 65535", TableId::CLNTGRP,
-       {{{"CLNTGRP_ID", "1"}}, {{"CLNTGRP_ID", "70000"}}, {{"CLNTGRP_ID", "3"}}}, "TRvk_ClientGrp",
-       "[21] Cannot write a TRvk_ClientGrp record: CLNTGRP_ID = 70000 is outside 0..65535"},
+       "TRvk_SalePay", {FromHex("0007 0000 00000000 00000000 00000000 00 01 00 00 00 00")},
+       "[21] Range check error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PutDatabase(c.database, {});
+    const std::string file = DownloadPath(std::string(tables::Schema(c.table).fileName));
+    PutDatabase(c.database, c.before);
     PutDownloadTable(c.table, c.rows);
     SyncOutput run = Sync();
     EXPECT_EQ(run.log, Strings{c.logEntry});
     EXPECT_EQ(run.openConduit, "-1");
-    EXPECT_EQ(HandheldRecords(c.database).size(), 1u);
-    EXPECT_TRUE(platform::FileExists(DownloadPath(std::string(tables::Schema(c.table).fileName))));
-    platform::RemoveFile(DownloadPath(std::string(tables::Schema(c.table).fileName)));
+    EXPECT_EQ(HandheldRecords(c.database), c.before);
+    EXPECT_TRUE(platform::FileExists(file));  // loaded in full by the run after the office mends it
+    platform::RemoveFile(file);
     platform::RemoveFile(UploadPath(std::string(tables::Schema(c.table).fileName)));
   }
 }
