@@ -8,6 +8,7 @@
 #include "conduit/record_layout.h"
 #include "conduit/sync_failure.h"
 #include "platform/file.h"
+#include "platform/file_lookup.h"
 
 namespace conduit {
 namespace {
@@ -111,7 +112,11 @@ void ClearHandheldDatabase(std::string_view name) {
 void DownloadPhase(Tdm& dm, OpenDatabase& open, const Progress& progress, unsigned char* recordBuffer) {
   for (TableId id : kDownloadOrder) {
     tables::TDBaseTable& table = dm.Table(id);
-    if (!platform::FileExists(table.FileName())) continue;
+    // The office may name the file in any letter case, as Windows allows.
+    const std::vector<std::string> files =
+        platform::FilesNamedIgnoringCase(dm.DownloadFolder(), tables::Schema(id).fileName);
+    if (files.empty()) continue;
+    table.SetFileName(files.front());
     DownloadTable(*FindHandheldDatabaseForTable(id), table, open, progress, recordBuffer);
   }
 }

@@ -4,7 +4,9 @@
 // deleted. A table without a file leaves its database as it is.
 //
 // For each table, in download order (CLIENTGRP, ARTICLEGRP, FIRM, CONSTANT,
-// CLIENT, ARTICLE, PRICE, SALE, SALEDETAIL, SALEPAY), when its file exists:
+// CLIENT, ARTICLE, PRICE, SALE, SALEDETAIL, SALEPAY), when its file exists
+// under its name in any letter case (the exact spelling first; Linux may
+// hold several, and the others wait for later runs):
 //   "Clearing <TABLE> table..."
 //   open the table file and encode every row, before the handheld is
 //   touched: a value its record cannot hold (ERecordError, naming the row,

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_lookup.h"
+
 namespace server {
 
 #ifdef _WIN32
@@ -17,10 +19,7 @@ bool EndsWithSeparator(std::string_view path);
 // The path with a separator at its end (a lone separator for an empty path).
 std::string WithTrailingSeparator(std::string path);
 
-// The files in `folder` (which ends with a separator) named `name` without
-// regard to ASCII letter case: Windows names files that way itself, and the
-// office software may write ARTICLE.DBF where we look for ARTICLE.dbf.
-// The exact spelling comes first when it exists.
-std::vector<std::string> FilesNamedIgnoringCase(const std::string& folder, std::string_view name);
+// Office files are found in any letter case, as the conduit finds them.
+using platform::FilesNamedIgnoringCase;
 
 }  // namespace server

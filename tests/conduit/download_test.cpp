@@ -172,6 +172,19 @@ TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithItsDatabaseAsItWas) {
   }
 }
 
+TEST_F(Download, TableFilesAreFoundWhateverTheCaseOfTheirNames) {
+  PutDatabase("TRvk_ClientGrp", {GroupRecord(1, "old")});
+  PutDownloadTable(TableId::FIRM, {});  // makes the download folder
+  platform::RemoveFile(DownloadPath("FIRM.DBF"));
+  WriteTableFile(DownloadPath("clntgrp.dbf"), TableId::CLNTGRP, {{{"CLNTGRP_ID", "7"}, {"NAME", "new"}}});
+  WriteTableFile(DownloadPath("ArtGrp.Dbf"), TableId::ARTGRP, {{{"ARTGRP_ID", "8"}, {"NAME", "art"}}});
+  SyncOutput run = Sync();
+  ASSERT_EQ(run.log, Strings{kOk}) << run.err;
+  EXPECT_EQ(HandheldRecords("TRvk_ClientGrp"), std::vector<Bytes>{GroupRecord(7, "new")});
+  EXPECT_EQ(HandheldRecords("TRvk_ArticleGrp"), std::vector<Bytes>{GroupRecord(8, "art")});
+  EXPECT_EQ(FolderEntries(DownloadFolder()), std::vector<std::string>{});
+}
+
 TEST_F(Download, DeletedRowsOfATableFileAreNotLoaded) {
   PutDownloadTable(TableId::CLNTGRP, {{{"CLNTGRP_ID", "1"}}, {{"CLNTGRP_ID", "2"}}, {{"CLNTGRP_ID", "3"}}});
   // The deletion flag of the second record; the header gives its own length

@@ -1,12 +1,16 @@
 // The one-owner rule of platform::File: a second opener is refused with the
-// system's reason, and a file that was closed is free again at once.
+// system's reason, and a file that was closed is free again at once. And
+// finding a file by name as Windows does.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file.h"
+#include "platform/file_lookup.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef _WIN32
@@ -40,6 +44,30 @@ TEST(FileOwner, ASecondOpenerIsRefusedWithTheSystemsReason) {
   }
   held.Close();
   EXPECT_NO_THROW(platform::File(path, platform::File::Mode::OpenExisting));
+}
+
+TEST(FileLookup, FindsANameInAnyLetterCaseAndNothingElse) {
+  testing_support::TempDir dir;
+  const std::string folder = dir.Path() + (dir.File("x").substr(dir.Path().size(), 1));
+  for (const char* name : {"clntgrp.dbf", "CLNTGRP.DBF.bak", "CLNTGRP.DB", "XCLNTGRP.DBF"})
+    platform::File(folder + name, platform::File::Mode::CreateNew).Close();
+  // Windows gives the path as asked, its file system finding the file.
+  for (const char* asked : {"CLNTGRP.DBF", "clntgrp.dbf", "ClntGrp.dbf"}) {
+    const std::vector<std::string> found = platform::FilesNamedIgnoringCase(folder, asked);
+    ASSERT_EQ(found.size(), 1u) << asked;
+    EXPECT_TRUE(platform::EqualsIgnoringAsciiCase(found[0], folder + "clntgrp.dbf")) << found[0];
+    EXPECT_TRUE(platform::FileExists(found[0])) << found[0];
+  }
+  EXPECT_TRUE(platform::FilesNamedIgnoringCase(folder, "ARTGRP.DBF").empty());
+  EXPECT_TRUE(platform::FilesNamedIgnoringCase(folder + "missing" + folder.back(), "CLNTGRP.DBF").empty());
+#ifndef _WIN32
+  // Only Linux can hold two spellings: the one asked for comes first.
+  platform::File(folder + "ClntGrp.Dbf", platform::File::Mode::CreateNew).Close();
+  EXPECT_EQ(platform::FilesNamedIgnoringCase(folder, "ClntGrp.Dbf"),
+            (std::vector<std::string>{folder + "ClntGrp.Dbf", folder + "clntgrp.dbf"}));
+  EXPECT_EQ(platform::FilesNamedIgnoringCase(folder, "CLNTGRP.DBF"),
+            (std::vector<std::string>{folder + "ClntGrp.Dbf", folder + "clntgrp.dbf"}));
+#endif
 }
 
 #ifndef _WIN32
