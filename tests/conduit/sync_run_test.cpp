@@ -237,6 +237,42 @@ TEST_F(ConduitRunTest, UploadedSalesKeepTheirHandheldDatesAndFlags) {
             Strings{"20061225|-1.5000|01.01.1904|T|"});
 }
 
+TEST_F(ConduitRunTest, AUserNameWindowsCanHoldIsTheFolderAsItStands) {
+  const Strings users = {"50%off", "a.b c", "#1 & co; (x) [y] {z} ~!@$^+=,'`", "\xCF\xE5\xF2\xF0\xEE\xE2 \xC8.\xC8",
+                         ".profile"};
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    const std::string& user = users[i];
+    SCOPED_TRACE(user);
+    image_.WriteUserName(user);
+    PutDatabase("TRvk_ClientGrp", {GroupRecord(1, "g")});
+    platform::RemoveFile(image_.DatabasePath("TRvk_Firm"));
+    PutDownloadTable(TableId::FIRM, {{{"FIRM_ID", "1"}}}, user);
+    SyncOutput run = Sync();
+    ASSERT_EQ(run.log, Strings{kSuccess}) << run.err;
+    // One more folder below the root, named as the user is (ANSI bytes).
+    EXPECT_EQ(FolderEntries(out_).size(), i + 1);
+    EXPECT_EQ(TableRows(UploadPath("CLNTGRP.DBF", user), kGroupFields), Strings{"1|g"});
+    EXPECT_FALSE(platform::FileExists(DownloadPath("FIRM.DBF", user)));  // loaded from the user's own folder
+  }
+}
+
+// "." cannot be a folder and is escaped as "%2E"; a user really named "%2E"
+// must not land in that folder with it.
+TEST_F(ConduitRunTest, AUserNamedLikeAnotherUsersEscapeKeepsAFolderOfItsOwn) {
+  struct Case {
+    std::string user, folder, group;
+  };
+  const Case cases[] = {{".", "%2E", "dot"}, {"%2E", "%252E", "look-alike"}};
+  for (const Case& c : cases) {
+    image_.WriteUserName(c.user);
+    PutDatabase("TRvk_ClientGrp", {GroupRecord(1, c.group)});
+    ASSERT_EQ(Sync().log, Strings{kSuccess});
+  }
+  EXPECT_EQ(FolderEntries(out_), (Strings{"%252E", "%2E"}));
+  for (const Case& c : cases)
+    EXPECT_EQ(TableRows(UploadPath("CLNTGRP.DBF", c.folder), kGroupFields), Strings{"1|" + c.group}) << c.user;
+}
+
 TEST_F(ConduitRunTest, UnusableUserNamesStayOneFolderBelowEachRoot) {
   struct Case {
     std::string user;
@@ -251,7 +287,8 @@ TEST_F(ConduitRunTest, UnusableUserNamesStayOneFolderBelowEachRoot) {
       {"com1.txt", "%63om1.txt"},
       {"tab\there", "tab%09here"},
       {"dots. ", "dots%2E%20"},
-      {"100%", "100%25"},
+      {"100%.", "100%25%2E"},
+      {"%2E", "%252E"},  // reads like the escape of "."
   };
   platform::MakeDirectory(out_);
   platform::MakeDirectory(in_);

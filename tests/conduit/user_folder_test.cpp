@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "conduit/user_folder.h"
 
@@ -32,7 +35,20 @@ TEST(UserFolder, KeepsUsableNamesAndEscapesWhatWouldNotStayOneFolder) {
       {std::string("a\0b", 3), "a%00b"},
       {"line\r\n", "line%0D%0A"},
       {"tail ", "tail%20"},
-      {"50%", "50%25"},
+      // A '%' alone is kept; in a name that is escaped anyway it is escaped too.
+      {"50%", "50%"},
+      {"50%off", "50%off"},
+      {"50%25", "50%25"},
+      {"%zz%", "%zz%"},
+      {"a/b%", "a%2Fb%25"},
+      {"100%.", "100%25%2E"},
+      // Names that read exactly like another name's escape give way.
+      {"%2E", "%252E"},
+      {"%2e", "%252e"},
+      {"a%2Fb", "a%252Fb"},
+      {"%43ON", "%2543ON"},
+      {"%252E", "%25252E"},
+      {"%2E.txt", "%2E.txt"},  // "..txt" is a usable name: nothing to mistake it for
       {"CON", "%43ON"},
       {"con.txt", "%63on.txt"},
       {"Nul ", "%4Eul%20"},
@@ -56,8 +72,11 @@ std::set<std::string> ManyNames() {
       names.insert(name);
     for (int b = 0; b < 256; ++b) names.insert(std::string{x, static_cast<char>(b)});
   }
-  // Names that read like what escaping writes.
-  for (const char* escaped : {"%2E", "%2E%2E", "%25", "a%2Fb", "%43ON", "%00"}) names.insert(escaped);
+  // Names that read like what escaping writes, in both cases of hex digits,
+  // and look-alikes of those.
+  for (const char* escaped : {"%2E", "%2e", "%2E%2E", "%25", "%2525", "50%", "50%25", "a%2Fb", "a%2fb", "%43ON",
+                              "%63on", "%00", "%252E", "%25252E", "a%2Fb%25", "a%252Fb", "100%25%2E", "%2E.txt"})
+    names.insert(escaped);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "COM0", "COM9", "LPT1", "CONIN$"}) {
     names.insert(device);
     names.insert(std::string(device) + ".txt");
@@ -66,13 +85,20 @@ std::set<std::string> ManyNames() {
   return names;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 TEST(UserFolder, NeverLeavesItsRootAndNeverSharesAFolder) {
   std::set<std::string> folders;
+  std::map<std::string, std::vector<std::string>> namesByFolderIgnoringCase;
   const std::set<std::string> devices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const std::string& name : ManyNames()) {
     const std::string folder = FolderNameForUser(name);
     SCOPED_TRACE(folder);
     EXPECT_TRUE(folders.insert(folder).second) << "shared folder";
+    namesByFolderIgnoringCase[Upper(folder)].push_back(name);
     EXPECT_EQ(folder.find_first_of(std::string("/\\:*?\"<>|\0", 10)), std::string::npos);
     for (char c : folder) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
     EXPECT_NE(folder.back(), '.');
@@ -83,6 +109,10 @@ TEST(UserFolder, NeverLeavesItsRootAndNeverSharesAFolder) {
     EXPECT_FALSE(devices.count(stem) || (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
                                          std::isdigit(static_cast<unsigned char>(stem[3]))));
   }
+  // Windows folds letter case: only users whose names differ in nothing but
+  // case meet in one folder there, never an escape and another name.
+  for (const auto& [folder, names] : namesByFolderIgnoringCase)
+    for (const std::string& name : names) EXPECT_EQ(Upper(name), Upper(names.front())) << folder;
 }
 
 }  // namespace
