@@ -3,6 +3,9 @@
 // agent's IN and OUT folders, and a log line carrying a control byte (which
 // could forge log lines). The first input byte chooses the settings and how
 // the connection ends; the rest is what the handheld sends.
+//
+// A session is all file work, so the sandbox lives in memory (/dev/shm where
+// there is one) and is put back only as far as a session changed it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +67,10 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 class Sandbox {
 public:
   Sandbox() {
-    char pattern[] = "/tmp/fuzz-session-XXXXXX";
-    if (!mkdtemp(pattern)) Fail("cannot make a temporary folder");
+    std::error_code error;
+    std::string base = fs::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/fuzz-session-XXXXXX";
+    if (!mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
     root_ = pattern;
     sandboxRoot = root_;
     work_ = root_ / "a" / "b" / "agents";
@@ -88,13 +93,25 @@ public:
   std::string WorkFolder() const { return work_.string() + "/"; }
 
   // Every agent starts with no IN folder and the office tables in OUT.
+  // Most sessions never get past the greeting: only what changed is redone.
   void Reset() {
     for (const fs::path& agent : agents_) {
       std::error_code ignored;
-      fs::remove_all(agent / "IN", ignored);
-      fs::remove_all(agent / "OUT", ignored);
-      fs::create_directories(agent / "OUT");
-      for (const auto& [name, bytes] : office_) WriteAll(agent / "OUT" / name, bytes);
+      if (fs::exists(agent / "IN", ignored)) fs::remove_all(agent / "IN", ignored);
+      const fs::path out = agent / "OUT";
+      std::size_t expected = 0;
+      for (const auto& [name, bytes] : office_) {
+        const fs::path file = out / name;
+        if (!fs::is_regular_file(file, ignored) || ReadAll(file) != bytes) WriteAll(file, bytes);
+        ++expected;
+      }
+      std::size_t present = 0;
+      for (auto it = fs::directory_iterator(out, ignored); it != fs::directory_iterator(); ++it) ++present;
+      if (present != expected) {
+        fs::remove_all(out, ignored);
+        fs::create_directories(out);
+        for (const auto& [name, bytes] : office_) WriteAll(out / name, bytes);
+      }
     }
   }
 
@@ -160,7 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::uint8_t flags = data[0];
   sandbox.Reset();
-  const auto before = sandbox.Outside();
+  // A session that changed anything outside has ended the run: what is
+  // outside is the same before every session.
+  static const auto before = sandbox.Outside();
 
   CheckingHost host;
   host.settings.path = sandbox.WorkFolder();
