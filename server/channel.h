@@ -25,11 +25,23 @@ public:
   virtual std::string PeerAddress() const = 0;
   virtual bool IsOpen() const = 0;
 
-  // Exactly `count` bytes, waiting as long as it takes.
+  // Exactly `count` bytes, waiting as long as it takes (within the limits).
   virtual ReadStatus ReadExact(std::size_t count, std::string& bytes) = 0;
   // One line, without its LF and a CR right before it. Waits at most
   // `timeoutMs` for the line to be complete; 0 takes only what has arrived.
   virtual ReadStatus ReadLine(int timeoutMs, std::string& line) = 0;
+
+  // Limits on a peer that holds a connection without moving the exchange
+  // on, in milliseconds, 0 for none: `greetingMs` bounds ReadExact (the
+  // greeting is read with it) counted from the connection's start;
+  // `idleMs` bounds every wait for the peer counted from the last line,
+  // greeting or write. A read or write that passes a limit closes the
+  // connection and reports it lost.
+  virtual void SetLimits(int greetingMs, int idleMs) = 0;
+  // The worker is to wait for the operator after closing the connection:
+  // it keeps its place among the connections served until it ends, instead
+  // of giving it up as the connection closes.
+  virtual void KeepPlaceUntilEnd() {}
   // Writes the bytes followed by CR LF; false when the write failed.
   virtual bool WriteLine(std::string_view bytes) = 0;
   virtual void Close() = 0;

@@ -38,6 +38,11 @@ int TimeoutMs(const RunningSettings& settings) {
   return seconds * 1000;
 }
 
+int LimitMs(int seconds) {
+  constexpr int kLongest = std::numeric_limits<int>::max() / 1000;
+  return seconds <= 0 ? 0 : (seconds > kLongest ? kLongest : seconds) * 1000;
+}
+
 }  // namespace
 
 std::uint16_t HeaderRecordCount(std::string_view text) {
@@ -57,6 +62,7 @@ Dialogue::Dialogue(Channel& channel, TClientData& record, Host& host, const Runn
 bool Dialogue::Pass() {
   const ServerTexts& texts = Texts();
   try {
+    channel_.SetLimits(LimitMs(settings_.greetingSeconds), LimitMs(settings_.idleSeconds));
     RunByState();
     return true;
   } catch (const ENotCorrectFormat& error) {
@@ -74,6 +80,7 @@ bool Dialogue::Pass() {
     log_.Always(texts.connectionLost);
   } catch (const EConnectionClosedGracefully&) {
     log_.Always(texts.gracefulEnd);
+    if (host_.ExchangeFinishedWaits()) channel_.KeepPlaceUntilEnd();
     Close();
     host_.ShowExchangeFinished(PrintableLogText(record_.agentName));
     return false;

@@ -9,6 +9,8 @@ struct RunningSettings {
   std::string path;        // agents' work folder, with a trailing separator once set
   int timeoutSeconds = 1;  // line read time-out, 0..15
   bool detail = false;     // detailed log
+  int greetingSeconds = 30;  // the greeting must be complete this long after connect; 0: no limit
+  int idleSeconds = 300;     // a peer silent this long is cut off; 0: never
 };
 
 class Host {
@@ -24,6 +26,9 @@ public:
   // The information box at a graceful end; returns when the operator closes
   // it. Only the calling worker waits.
   virtual void ShowExchangeFinished(const std::string& agentName) = 0;
+  // True when ShowExchangeFinished waits for the operator: the worker then
+  // still counts as a connection while it waits.
+  virtual bool ExchangeFinishedWaits() { return false; }
   // The current values, read at every dialogue pass, by many workers at once.
   virtual RunningSettings Settings() = 0;
 };

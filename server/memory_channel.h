@@ -32,6 +32,10 @@ public:
   int LastTimeoutMs() const { return lastTimeoutMs_; }
   // True after a read found too little input and no end set.
   bool Starved() const { return starved_; }
+  // The limits last set (nothing here waits, so they only show what was asked).
+  int GreetingLimitMs() const { return greetingMs_; }
+  int IdleLimitMs() const { return idleMs_; }
+  bool KeepsPlaceUntilEnd() const { return keepsPlace_; }
 
   std::string PeerAddress() const override { return peerAddress_; }
   bool IsOpen() const override;
@@ -39,6 +43,11 @@ public:
   ReadStatus ReadLine(int timeoutMs, std::string& line) override;
   bool WriteLine(std::string_view bytes) override;
   void Close() override;
+  void SetLimits(int greetingMs, int idleMs) override {
+    greetingMs_ = greetingMs;
+    idleMs_ = idleMs;
+  }
+  void KeepPlaceUntilEnd() override { keepsPlace_ = true; }
 
 private:
   ReadStatus Shortfall();
@@ -53,6 +62,9 @@ private:
   bool starved_ = false;
   std::size_t writesAllowed_ = static_cast<std::size_t>(-1);
   int lastTimeoutMs_ = -1;
+  int greetingMs_ = -1;
+  int idleMs_ = -1;
+  bool keepsPlace_ = false;
   std::vector<std::string> lines_;
   std::string output_;
 };

@@ -20,6 +20,7 @@ public:
   void EnableParametersMenu(bool enabled) override;
   void EnableConnectionMenu(bool enabled) override;
   void ShowExchangeFinished(const std::string& agentName) override;
+  bool ExchangeFinishedWaits() override { return inner_.ExchangeFinishedWaits(); }
   RunningSettings Settings() override;
 
 private:

@@ -58,4 +58,9 @@ std::string ExchangeFinishedText(std::string_view agentName) {
   return before + std::string(agentName) + after;
 }
 
+const std::string& RefusedAddressText() {
+  static const std::string text = Ansi(" - Адрес не разрешен настройкой ALLOW, соединение отклонено");
+  return text;
+}
+
 }  // namespace server

@@ -43,5 +43,7 @@ std::string TableNotExistText(std::string_view tableName);
 std::string ReceivingFromAgentText(std::string_view agentName);
 // The information box (or the daemon's line) at the graceful end of an exchange.
 std::string ExchangeFinishedText(std::string_view agentName);
+// What follows "IP: " and the address when the allow-list refuses a peer.
+const std::string& RefusedAddressText();
 
 }  // namespace server

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "server/net/address_list.h"
 #include "server/net/tcp_channel.h"
+#include "server/texts.h"
 
 namespace server {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 struct Worker {
   std::unique_ptr<TcpChannel> channel;
   std::thread thread;
+  bool counts = true;  // toward the limit; guarded by the listener's mutex
 };
 
 #ifdef _WIN32
@@ -38,12 +41,16 @@ struct Listener::Impl {
   void Accepted(const asio::error_code& error);
   void Serve(const std::shared_ptr<Worker>& worker);
   void Ended(const std::shared_ptr<Worker>& worker);
+  void GiveUpPlace(Worker& worker);
+  void Refuse(const std::string& peer);
   void JoinEnded();
 
   ConnectionHandler& handler;
   Host& host;
   int port = kDefaultPort;
   std::string localAddress = "0.0.0.0";
+  std::string allowText;
+  AddressList allow;  // read from allowText at Start
 
   // Accepting runs on a thread of its own; everything here but `listening`
   // and `boundPort` is touched only by it while it runs.
@@ -57,7 +64,8 @@ struct Listener::Impl {
 
   std::mutex mutex;  // guards the lists of workers
   std::condition_variable workerEnded;
-  std::vector<std::shared_ptr<Worker>> active;  // counted against the limit
+  std::vector<std::shared_ptr<Worker>> active;  // running (the menus follow them)
+  int counted = 0;                              // those of them that count toward the limit
   std::vector<std::shared_ptr<Worker>> ended;   // finished, to be joined
 };
 
@@ -68,6 +76,11 @@ void Listener::Impl::Start() {
   asio::error_code error;
   asio::ip::address address = asio::ip::make_address(localAddress, error);
   if (error) throw EListenError("\"" + localAddress + "\" is not an IP address", error.value());
+  try {
+    allow = AddressList::Parse(allowText);
+  } catch (const EAddressListError& e) {
+    throw EListenError(e.what(), 0);
+  }
   asio::ip::tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
 
   asio::ip::tcp::acceptor socket(acceptIo);
@@ -140,16 +153,30 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
   }
   JoinEnded();
   std::unique_ptr<TcpChannel> channel = std::move(pending);
+  if (!allow.AllowsEveryAddress()) {
+    asio::error_code ignored;
+    std::string peer = channel->Socket().remote_endpoint(ignored).address().to_string();
+    if (!allow.Allows(peer)) {
+      channel.reset();
+      Refuse(peer);
+      AcceptNext();
+      return;
+    }
+  }
   {
     std::lock_guard lock(mutex);
-    if (active.size() < static_cast<std::size_t>(kMaxConnections)) {
+    if (counted < kMaxConnections) {
       auto worker = std::make_shared<Worker>();
       worker->channel = std::move(channel);
+      Worker* place = worker.get();
+      worker->channel->OnClosing([this, place] { GiveUpPlace(*place); });
       active.push_back(worker);
+      ++counted;
       try {
         worker->thread = std::thread([this, worker] { Serve(worker); });
       } catch (const std::system_error&) {
         active.pop_back();
+        --counted;
         channel = std::move(worker->channel);
       }
     }
@@ -171,7 +198,7 @@ void Listener::Impl::Serve(const std::shared_ptr<Worker>& worker) {
   }
   if (connected) {
     try {
-      while (channel.IsOpen() && handler.Execute(channel)) channel.AwaitInputAfterEmptyPoll();
+      while (channel.IsOpen() && handler.Execute(channel)) {}
     } catch (...) {
     }
   }
@@ -183,7 +210,22 @@ void Listener::Impl::Serve(const std::shared_ptr<Worker>& worker) {
   Ended(worker);
 }
 
+void Listener::Impl::Refuse(const std::string& peer) {
+  try {
+    host.AddLogLine("IP: " + peer + RefusedAddressText());
+  } catch (...) {
+  }
+}
+
+void Listener::Impl::GiveUpPlace(Worker& worker) {
+  std::lock_guard lock(mutex);
+  if (!worker.counts) return;
+  worker.counts = false;
+  --counted;
+}
+
 void Listener::Impl::Ended(const std::shared_ptr<Worker>& worker) {
+  GiveUpPlace(*worker);
   std::lock_guard lock(mutex);
   active.erase(std::find(active.begin(), active.end(), worker));
   ended.push_back(worker);
@@ -214,6 +256,8 @@ Listener::~Listener() { Stop(); }
 void Listener::SetListenPort(int port) { impl_->port = port; }
 
 void Listener::SetLocalAddress(const std::string& address) { impl_->localAddress = address; }
+
+void Listener::SetAllowList(const std::string& text) { impl_->allowText = text; }
 
 int Listener::Port() const { return impl_->listening ? impl_->boundPort.load() : impl_->port; }
 

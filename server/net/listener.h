@@ -7,6 +7,15 @@
 // a worker that finds itself the last one switches the host's menus back to
 // idle.
 //
+// A worker counts toward the limit until its connection is closed from
+// this side, or, when it is to wait for the operator after the close, until
+// it ends: a handheld that reconnects as soon as it sees the close finds a
+// free place while the old worker merely finishes.
+//
+// A peer whose address the allow-list does not cover is closed as soon as
+// it is accepted, before anything is read and without taking a place, with
+// one log line.
+//
 // The host's menu calls are made with the list locked, so they must not wait
 // for the thread that calls DisconnectAll() or Stop() (the window's host
 // queues them).
@@ -42,10 +51,14 @@ public:
   void SetListenPort(int port);
   // The address listened on; the default, 0.0.0.0, is every local address.
   void SetLocalAddress(const std::string& address);
+  // CONFIG ALLOW as written (see AddressList); empty allows every address.
+  // Read at the next Start, which refuses a list it cannot read.
+  void SetAllowList(const std::string& text);
   // The port set; while listening on port 0, the one the system chose.
   int Port() const;
 
-  // Throws EListenError (port in use, for instance). Does nothing while listening.
+  // Throws EListenError (port in use, an unreadable allow-list, for
+  // instance). Does nothing while listening.
   void Start();
   // Stops accepting, closes every connection and waits until every worker
   // has run its disconnect step and ended. Not to be called from a worker.

@@ -1,5 +1,6 @@
 #include "server/net/tcp_channel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace server {
@@ -26,6 +27,23 @@ void TcpChannel::Attach() {
   // Only the reads that take what has arrived are synchronous; they must not block.
   socket_.non_blocking(true, error);
   open_ = socket_.is_open();
+  attachedAt_ = lastProgress_ = Clock::now();
+}
+
+void TcpChannel::SetLimits(int greetingMs, int idleMs) {
+  greetingLimit_ = std::chrono::milliseconds(greetingMs > 0 ? greetingMs : 0);
+  idleLimit_ = std::chrono::milliseconds(idleMs > 0 ? idleMs : 0);
+}
+
+TcpChannel::Deadline TcpChannel::IdleLimit() const {
+  if (idleLimit_ == Clock::duration::zero()) return std::nullopt;
+  return lastProgress_ + idleLimit_;
+}
+
+TcpChannel::Deadline TcpChannel::Earlier(Deadline a, Deadline b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
 }
 
 std::unique_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, std::uint16_t port, int timeoutMs) {
@@ -51,7 +69,7 @@ std::unique_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, std::ui
   return channel;
 }
 
-bool TcpChannel::RunUntil(const bool& done, std::optional<Clock::time_point> deadline) {
+bool TcpChannel::RunUntil(const bool& done, Deadline deadline) {
   // The deadline is the io_context's own wait, not a timer object: on
   // Windows every io_context with a timer keeps a thread for it.
   io_.restart();
@@ -73,35 +91,54 @@ bool TcpChannel::RunUntil(const bool& done, std::optional<Clock::time_point> dea
 ReadStatus TcpChannel::ReadExact(std::size_t count, std::string& bytes) {
   emptyPoll_ = false;
   if (closeRequested_) return Report(Fill::Lost);
+  Deadline limit = IdleLimit();
+  if (greetingLimit_ != Clock::duration::zero()) limit = Earlier(limit, attachedAt_ + greetingLimit_);
   while (end_ - start_ < count) {
-    Fill fill = FillBuffer(std::nullopt);
+    Fill fill = FillWithin(std::nullopt, limit);
     if (fill != Fill::Data) return Report(fill);
   }
   bytes.assign(buffer_.data() + start_, count);
   start_ += count;
   scanned_ = 0;
+  lastProgress_ = Clock::now();
   return ReadStatus::Ok;
 }
 
 ReadStatus TcpChannel::ReadLine(int timeoutMs, std::string& line) {
+  const bool waitFirst = emptyPoll_ && timeoutMs <= 0;
   emptyPoll_ = false;
-  std::optional<Clock::time_point> deadline;
+  Deadline deadline;
   if (timeoutMs > 0) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline limit = IdleLimit();
+  bool waited = !waitFirst;
   for (;;) {
-    if (std::optional<ReadStatus> status = TakeLine(line)) return *status;
-    Fill fill = deadline ? FillBuffer(deadline) : FillAvailable();
+    if (std::optional<ReadStatus> status = TakeLine(line)) {
+      if (*status == ReadStatus::Ok) lastProgress_ = Clock::now();
+      return *status;
+    }
+    Fill fill;
+    if (deadline) {
+      fill = FillWithin(deadline, limit);
+    } else if (!waited) {
+      // Nothing came since the last poll: wait for the next bytes.
+      waited = true;
+      fill = FillWithin(std::nullopt, limit);
+    } else {
+      fill = FillAvailable();
+      if (fill == Fill::TimedOut && limit && Clock::now() >= *limit) fill = Fill::OverLimit;
+      if (fill == Fill::TimedOut) emptyPoll_ = true;
+    }
     if (fill == Fill::Data) continue;
-    if (fill == Fill::TimedOut && !deadline) emptyPoll_ = true;
     return Report(fill);
   }
 }
 
-void TcpChannel::AwaitInputAfterEmptyPoll() {
-  if (!emptyPoll_) return;
-  emptyPoll_ = false;
-  // What arrives stays in the buffer; an end of the connection is noted and
-  // told by the next read.
-  FillBuffer(std::nullopt);
+TcpChannel::Fill TcpChannel::FillWithin(Deadline deadline, Deadline limit) {
+  const bool limitFirst = limit && (!deadline || *limit <= *deadline);
+  if (limitFirst && Clock::now() >= *limit) return Fill::OverLimit;
+  Fill fill = FillBuffer(Earlier(deadline, limit));
+  if (fill == Fill::TimedOut && limitFirst) return Fill::OverLimit;
+  return fill;
 }
 
 std::optional<ReadStatus> TcpChannel::TakeLine(std::string& line) {
@@ -127,7 +164,7 @@ std::optional<ReadStatus> TcpChannel::TakeLine(std::string& line) {
   return ReadStatus::Ok;
 }
 
-TcpChannel::Fill TcpChannel::FillBuffer(std::optional<Clock::time_point> deadline) {
+TcpChannel::Fill TcpChannel::FillBuffer(Deadline deadline) {
   if (closeRequested_ || lost_) return Fill::Lost;
   if (peerClosed_) return Fill::Closed;
   MakeRoom();
@@ -174,6 +211,11 @@ ReadStatus TcpChannel::Report(Fill fill) {
     case Fill::Data: return ReadStatus::Ok;
     case Fill::TimedOut: return ReadStatus::TimedOut;
     case Fill::Closed: open_ = false; return ReadStatus::Closed;
+    case Fill::OverLimit:
+      // The peer held the connection too long without a word: it is ours to close.
+      lost_ = true;
+      CloseNow();
+      return ReadStatus::Lost;
     case Fill::Lost: break;
   }
   open_ = false;
@@ -213,10 +255,14 @@ bool TcpChannel::Write(std::string_view bytes) {
                       error = result;
                       done = true;
                     });
-  RunUntil(done, std::nullopt);
-  if (done && !error) return true;
+  // A peer that stops reading holds the write up; the idle limit bounds it.
+  bool expired = RunUntil(done, IdleLimit());
+  if (done && !error) {
+    lastProgress_ = Clock::now();
+    return true;
+  }
   lost_ = true;
-  Report(Fill::Lost);
+  Report(expired && !closeRequested_ ? Fill::OverLimit : Fill::Lost);
   return false;
 }
 
@@ -231,6 +277,11 @@ void TcpChannel::Close() {
 
 void TcpChannel::CloseNow() {
   open_ = false;
+  if (giveUpPlace_ && !keepPlace_) {
+    std::function<void()> giveUp = std::move(giveUpPlace_);
+    giveUpPlace_ = nullptr;
+    giveUp();
+  }
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);

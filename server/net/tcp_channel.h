@@ -11,11 +11,18 @@
 //
 // Incoming bytes collect in one buffer; lines are cut from it, so bytes that
 // arrive before a time-out stay for the next read.
+//
+// A line read with a zero time-out takes only what has arrived; when the
+// read before it found nothing either, it first waits until more bytes
+// arrive or the connection ends, so that a worker polling with a zero
+// time-out does not spin, and a close or a limit met while it waits is
+// told by that read, as with any other time-out.
 #include <asio.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,29 +58,40 @@ public:
   static std::unique_ptr<TcpChannel> Connect(const std::string& host, std::uint16_t port, int timeoutMs = 10000);
 
   std::string PeerAddress() const override { return peerAddress_; }
-  bool IsOpen() const override { return open_ && !closeRequested_; }
+  // Open until this side has learnt of the end: a close asked from another
+  // thread is told to the owner by its next read or write, so that the pass
+  // that meets it reports it as any other loss.
+  bool IsOpen() const override { return open_; }
   ReadStatus ReadExact(std::size_t count, std::string& bytes) override;
   ReadStatus ReadLine(int timeoutMs, std::string& line) override;
   bool WriteLine(std::string_view bytes) override;
   void Close() override;
+  void SetLimits(int greetingMs, int idleMs) override;
+  void KeepPlaceUntilEnd() override { keepPlace_ = true; }
 
   // The bytes as they are, in one write; false when the write failed.
   bool Write(std::string_view bytes);
-  // Called between dialogue passes. When the last line read took only what
-  // had arrived and found no complete line, waits until more bytes arrive or
-  // the connection ends, so that a zero time-out does not spin; otherwise
-  // returns at once.
-  void AwaitInputAfterEmptyPoll();
+  // Called once, on the owning thread, right before the connection is
+  // closed from this side (unless KeepPlaceUntilEnd was asked), so that a
+  // peer that sees the close finds the place already free.
+  void OnClosing(std::function<void()> giveUpPlace) { giveUpPlace_ = std::move(giveUpPlace); }
 
 private:
   using Clock = std::chrono::steady_clock;
-  enum class Fill { Data, TimedOut, Closed, Lost };
+  using Deadline = std::optional<Clock::time_point>;
+  enum class Fill { Data, TimedOut, Closed, Lost, OverLimit };
 
   // Takes a complete line from the buffer; nullopt when there is none yet.
   std::optional<ReadStatus> TakeLine(std::string& line);
   // Reads what the socket has, waiting until `deadline` (none: as long as it
   // takes) for at least one byte.
-  Fill FillBuffer(std::optional<Clock::time_point> deadline);
+  Fill FillBuffer(Deadline deadline);
+  // FillBuffer until the earlier of `deadline` and `limit`; OverLimit when
+  // the limit came first.
+  Fill FillWithin(Deadline deadline, Deadline limit);
+  // The end of the wait the idle limit allows, from the last progress.
+  Deadline IdleLimit() const;
+  static Deadline Earlier(Deadline a, Deadline b);
   // Reads what has already arrived without waiting.
   Fill FillAvailable();
   Fill Failed(const asio::error_code& error);
@@ -81,7 +99,7 @@ private:
   ReadStatus Report(Fill fill);
   // Runs the io_context until `done`, cancelling the socket's operations at
   // `deadline`; true when the deadline came first.
-  bool RunUntil(const bool& done, std::optional<Clock::time_point> deadline);
+  bool RunUntil(const bool& done, Deadline deadline);
   void MakeRoom();
   void CloseNow();
 
@@ -94,6 +112,12 @@ private:
   bool peerClosed_ = false;  // an orderly end of the peer's stream was read
   bool lost_ = false;        // the connection broke or was closed by us
   bool emptyPoll_ = false;   // the last line read found nothing and waited for nothing
+  bool keepPlace_ = false;
+  std::function<void()> giveUpPlace_;
+  Clock::duration greetingLimit_{};  // zero: none
+  Clock::duration idleLimit_{};
+  Clock::time_point attachedAt_ = Clock::now();
+  Clock::time_point lastProgress_ = Clock::now();
 
   std::string buffer_;     // received bytes: [start_, end_) not yet taken
   std::size_t start_ = 0;

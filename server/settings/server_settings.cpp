@@ -13,6 +13,8 @@ namespace {
 constexpr char kConfig[] = "CONFIG";
 constexpr char kLocation[] = "LOCATION";
 
+int InRangeOr(int value, int longest, int fallback) { return value >= 0 && value <= longest ? value : fallback; }
+
 }  // namespace
 
 ServerConfig ReadServerConfig(const std::string& iniPath) {
@@ -23,6 +25,9 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.port = ini.ReadInteger(kConfig, "PORT", defaults.port);
   config.timeout = ini.ReadInteger(kConfig, "TIMEOUT", defaults.timeout);
   config.detail = ini.ReadBool(kConfig, "DETAIL", defaults.detail);
+  config.greeting = ini.ReadInteger(kConfig, "GREETING", defaults.greeting);
+  config.idle = ini.ReadInteger(kConfig, "IDLE", defaults.idle);
+  config.allow = ini.ReadString(kConfig, "ALLOW", defaults.allow);
   return config;
 }
 
@@ -32,6 +37,9 @@ void WriteServerConfig(const std::string& iniPath, const ServerConfig& config) {
   ini.WriteInteger(kConfig, "PORT", config.port);
   ini.WriteInteger(kConfig, "TIMEOUT", config.timeout);
   ini.WriteBool(kConfig, "DETAIL", config.detail);
+  ini.WriteInteger(kConfig, "GREETING", config.greeting);
+  ini.WriteInteger(kConfig, "IDLE", config.idle);
+  ini.WriteString(kConfig, "ALLOW", config.allow);
   ini.Save();
 }
 
@@ -56,6 +64,10 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   settings.path = config.path.empty() ? config.path : WithTrailingSeparator(config.path);
   settings.timeoutSeconds = static_cast<std::uint16_t>(config.timeout);
   settings.detail = config.detail;
+  // A limit that cannot be meant is not taken as "none": that would reopen
+  // the door the limit closes.
+  settings.greetingSeconds = InRangeOr(config.greeting, ServerConfig::kLongestGreeting, ServerConfig::kDefaultGreeting);
+  settings.idleSeconds = InRangeOr(config.idle, ServerConfig::kLongestIdle, ServerConfig::kDefaultIdle);
   return settings;
 }
 

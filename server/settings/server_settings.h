@@ -1,8 +1,10 @@
 #pragma once
 // The exchange server's settings file, "Kadrel.ini": the section CONFIG with
-// the agents' folder, port, read time-out and detailed-log switch, and the
-// section LOCATION with the main window's place. A missing file or key gives
-// the default.
+// the agents' folder, port, read time-out and detailed-log switch, the limits
+// on peers that hold a connection without moving the exchange on (GREETING,
+// IDLE) and the addresses handhelds may connect from (ALLOW), and the section
+// LOCATION with the main window's place. A missing file or key gives the
+// default.
 #include <string>
 
 #include "server/host.h"
@@ -12,10 +14,19 @@ namespace server {
 inline constexpr char kSettingsFileName[] = "Kadrel.ini";
 
 struct ServerConfig {
+  static constexpr int kDefaultGreeting = 30, kLongestGreeting = 3600;
+  static constexpr int kDefaultIdle = 300, kLongestIdle = 86400;
+
   std::string path;  // as stored
   int port = 18000;
   int timeout = 1;
   bool detail = false;
+  // Seconds after connect by which the greeting must be complete; 0: no limit.
+  int greeting = kDefaultGreeting;
+  // Seconds a connection may go without a line from the peer (or a write
+  // to it getting through); 0: never cut.
+  int idle = kDefaultIdle;
+  std::string allow;  // as stored; AddressList reads it
 };
 
 struct WindowPlacement {
@@ -34,7 +45,7 @@ void WriteWindowPlacement(const std::string& iniPath, const WindowPlacement& pla
 
 // The values the connection workers read, as loaded at start: PATH with a
 // trailing separator unless it is empty, the time-out as a 16-bit unsigned
-// number.
+// number, a greeting or idle limit outside 0 to its longest as its default.
 RunningSettings RunningSettingsFrom(const ServerConfig& config);
 
 }  // namespace server

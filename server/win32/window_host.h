@@ -42,6 +42,7 @@ public:
   void EnableParametersMenu(bool enabled) override;
   void EnableConnectionMenu(bool enabled) override;
   void ShowExchangeFinished(const std::string& agentName) override;
+  bool ExchangeFinishedWaits() override { return true; }
   server::RunningSettings Settings() override;
 
 private:

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/texts.h"
 #include "tests/server/net/loopback_client.h"
 
 using server::Channel;
@@ -87,7 +88,17 @@ private:
 class MenuHost : public server::Host {
 public:
   explicit MenuHost(Events& events) : events_(events) {}
-  void AddLogLine(const std::string&) override {}
+  void AddLogLine(const std::string& line) override {
+    {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    }
+    events_.Note("log");
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
   void ShowTrayBalloon(const std::string&) override {}
   void EnableParametersMenu(bool enabled) override { events_.Note(enabled ? "parameters on" : "parameters off"); }
   void EnableConnectionMenu(bool enabled) override { events_.Note(enabled ? "connection on" : "connection off"); }
@@ -96,6 +107,44 @@ public:
 
 private:
   Events& events_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// Ends the connection on "bye", the way the dialogue ends an exchange, and
+// then holds its worker in the disconnect step until the test lets it go;
+// with "bye wait" it keeps its place as a worker that waits for the
+// operator does.
+class EndingHandler : public server::ConnectionHandler {
+public:
+  explicit EndingHandler(Events& events) : events_(events) {}
+
+  bool Connect(Channel&) override { return true; }
+  bool Execute(Channel& channel) override {
+    std::string line;
+    ReadStatus status = channel.ReadLine(1000, line);
+    if (status == ReadStatus::TimedOut) return true;
+    if (status == ReadStatus::Ok && line == "hello") return channel.WriteLine("ECHO hello");
+    if (status == ReadStatus::Ok && line == "bye wait") channel.KeepPlaceUntilEnd();
+    channel.Close();
+    return false;
+  }
+  void Disconnect(Channel&) override {
+    events_.Note("finishing");
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this] { return free_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    free_ = true;
+    released_.notify_all();
+  }
+
+private:
+  Events& events_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool free_ = false;
 };
 
 class ListenerTest : public ::testing::Test {
@@ -141,6 +190,78 @@ TEST_F(ListenerTest, EleventhConnectionIsClosedAtOnceWithNothingSent) {
   for (auto& client : clients) client->Close();
   ASSERT_TRUE(events_.WaitFor("parameters on", 1));
   Served();
+}
+
+TEST_F(ListenerTest, HandheldThatReconnectsAfterTheCloseFindsAPlace) {
+  EndingHandler ending(events_);
+  Listener listener(ending, host_);
+  listener.SetLocalAddress("127.0.0.1");
+  listener.SetListenPort(0);
+  listener.Start();
+  auto served = [&] {
+    auto client = std::make_unique<LoopbackClient>(listener.Port());
+    client->Send("hello\n");
+    EXPECT_EQ(client->ReadLine(), "ECHO hello");
+    return client;
+  };
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  for (int i = 0; i < Listener::kMaxConnections; ++i) clients.push_back(served());
+
+  // The server ends one exchange; its worker is still finishing when the
+  // handheld, having seen the close, comes back.
+  clients.front()->Send("bye\n");
+  ExpectEndedWithNothingSent(*clients.front());
+  ASSERT_TRUE(events_.WaitFor("finishing", 1));
+  clients.front() = served();
+
+  // One that waits for the operator after the close keeps its place.
+  clients.back()->Send("bye wait\n");
+  ExpectEndedWithNothingSent(*clients.back());
+  ASSERT_TRUE(events_.WaitFor("finishing", 2));
+  LoopbackClient refused(listener.Port());
+  ExpectEndedWithNothingSent(refused);
+
+  ending.Release();
+  for (auto& client : clients) client->Close();
+  listener.Stop();
+}
+
+TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndLoggedOnce) {
+  handler_ = std::make_unique<EchoHandler>(events_, 1000);
+  listener_ = std::make_unique<Listener>(*handler_, host_);
+  listener_->SetListenPort(0);
+  listener_->SetLocalAddress("127.0.0.1");
+  listener_->SetAllowList("127.0.0.1, 10.0.0.0/8");
+  listener_->Start();
+
+  LoopbackClient stranger(Port(), "127.0.0.2");
+  stranger.Send("hello\n");
+  ExpectEndedWithNothingSent(stranger);
+  ASSERT_TRUE(events_.WaitFor("log", 1));
+  EXPECT_EQ(events_.Count("connect"), 0);  // the dialogue never saw it
+  EXPECT_EQ(host_.Lines(), std::vector<std::string>{"IP: 127.0.0.2" + server::RefusedAddressText()});
+
+  // Refused peers take no place: ten allowed ones are still served.
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  for (int i = 0; i < Listener::kMaxConnections; ++i) clients.push_back(Served());
+  EXPECT_EQ(host_.Lines().size(), 1u);
+}
+
+TEST(ListenerSettings, UnreadableAllowListKeepsTheListenerStopped) {
+  Events events;
+  EchoHandler handler(events, 1000);
+  MenuHost host(events);
+  Listener listener(handler, host);
+  listener.SetLocalAddress("127.0.0.1");
+  listener.SetListenPort(0);
+  listener.SetAllowList("192.168.1.0/24, 192.168.2.300");
+  try {
+    listener.Start();
+    FAIL() << "started with an unreadable allow-list";
+  } catch (const server::EListenError& e) {
+    EXPECT_NE(std::string(e.what()).find("192.168.2.300"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(listener.IsListening());
 }
 
 TEST_F(ListenerTest, SilentHandheldKeepsItsConnectionThroughTimeOuts) {

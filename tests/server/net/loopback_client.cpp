@@ -8,6 +8,12 @@ LoopbackClient::LoopbackClient(int port) : socket_(io_) {
   socket_.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
 }
 
+LoopbackClient::LoopbackClient(int port, const std::string& from) : socket_(io_) {
+  socket_.open(asio::ip::tcp::v4());
+  socket_.bind({asio::ip::make_address(from), 0});
+  socket_.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+}
+
 void LoopbackClient::Send(std::string_view bytes) { asio::write(socket_, asio::buffer(bytes.data(), bytes.size())); }
 
 bool LoopbackClient::ReadSome(std::chrono::steady_clock::time_point deadline, End& end) {

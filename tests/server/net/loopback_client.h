@@ -20,6 +20,8 @@ public:
   };
 
   explicit LoopbackClient(int port);
+  // From another loopback address (127.0.0.2 ...), to 127.0.0.1.
+  LoopbackClient(int port, const std::string& from);
 
   void Send(std::string_view bytes);
   // One line the server sent, without its CR LF; empty when none came.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
@@ -196,6 +198,72 @@ TEST(TcpChannel, CloseFromAnotherThreadEndsAReadThatWaitsForever) {
   LoopbackClient::Received received = pair.client.ReadToEnd();
   EXPECT_EQ(received.bytes, "");
   EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+}
+
+TEST(TcpChannel, GreetingLimitEndsAReadThatWaitsForTheRest) {
+  ChannelPair pair;
+  pair.channel.SetLimits(200, 0);
+  pair.client.Send("\x01");
+  std::string bytes;
+  EXPECT_EQ(pair.channel.ReadExact(3, bytes), ReadStatus::Lost);
+  EXPECT_FALSE(pair.channel.IsOpen());
+  LoopbackClient::Received received = pair.client.ReadToEnd();
+  EXPECT_EQ(received.bytes, "");
+  EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+}
+
+// However the worker polls, a peer that sends no line is cut off once the
+// idle limit has passed; until then its time-outs are only time-outs.
+TEST(TcpChannel, IdleLimitEndsTheConnectionWhateverTheTimeOut) {
+  for (int timeoutMs : {0, 50, kPatientMs}) {
+    SCOPED_TRACE(timeoutMs);
+    ChannelPair pair;
+    pair.channel.SetLimits(0, 300);
+    pair.client.Send("no line end yet");
+    std::string line;
+    ReadStatus status = ReadStatus::TimedOut;
+    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (status == ReadStatus::TimedOut && std::chrono::steady_clock::now() < guard)
+      status = pair.channel.ReadLine(timeoutMs, line);
+    EXPECT_EQ(status, ReadStatus::Lost);
+    EXPECT_FALSE(pair.channel.IsOpen());
+    LoopbackClient::Received received = pair.client.ReadToEnd();
+    EXPECT_EQ(received.bytes, "");
+    EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+  }
+}
+
+TEST(TcpChannel, BytesThatNeverMakeALineDoNotHoldTheConnection) {
+  ChannelPair pair;
+  pair.channel.SetLimits(0, 300);
+  std::atomic<bool> ended{false};
+  // A byte now and then, as a peer that means to hold the connection sends them.
+  std::thread trickle([&] {
+    try {
+      while (!ended) {
+        pair.client.Send("a");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    } catch (const std::exception&) {
+    }
+  });
+  std::string line;
+  ReadStatus status = ReadStatus::TimedOut;
+  auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (status == ReadStatus::TimedOut && std::chrono::steady_clock::now() < guard)
+    status = pair.channel.ReadLine(1000, line);
+  ended = true;
+  trickle.join();
+  EXPECT_EQ(status, ReadStatus::Lost);
+}
+
+TEST(TcpChannel, LinesKeepAConnectionWithinTheIdleLimitOpen) {
+  ChannelPair pair;
+  pair.channel.SetLimits(0, kPatientMs);
+  pair.client.Send("one\n");
+  EXPECT_EQ(ReadLineOrStatus(pair.channel, 0), "one");
+  EXPECT_EQ(ReadLineOrStatus(pair.channel, 50), "<status 1>");  // a time-out, no more
+  EXPECT_TRUE(pair.channel.IsOpen());
 }
 
 TEST(TcpChannel, WriteLineSendsOneLineWithCrLf) {

@@ -22,13 +22,16 @@ TEST(ServerSettings, ConfigValuesAndDefaults) {
     ServerConfig expected;
   };
   const Case cases[] = {
-      {"no file", nullptr, {"", 18000, 1, false}},
-      {"no CONFIG section", "[LOCATION]\r\nTOP=1\r\n", {"", 18000, 1, false}},
-      {"every key", "[CONFIG]\r\nPATH=C:\\Agents\r\nPORT=18001\r\nTIMEOUT=5\r\nDETAIL=1\r\n",
-       {"C:\\Agents", 18001, 5, true}},
-      {"some keys", "[CONFIG]\r\nTIMEOUT=0\r\n", {"", 18000, 0, false}},
-      {"unreadable numbers", "[CONFIG]\r\nPORT=port\r\nTIMEOUT=1s\r\nDETAIL=on\r\n", {"", 18000, 1, false}},
-      {"any integer but 0 is on", "[CONFIG]\r\nDETAIL=-3\r\n", {"", 18000, 1, true}},
+      {"no file", nullptr, {"", 18000, 1, false, 30, 300, ""}},
+      {"no CONFIG section", "[LOCATION]\r\nTOP=1\r\n", {"", 18000, 1, false, 30, 300, ""}},
+      {"every key",
+       "[CONFIG]\r\nPATH=C:\\Agents\r\nPORT=18001\r\nTIMEOUT=5\r\nDETAIL=1\r\nGREETING=10\r\nIDLE=0\r\n"
+       "ALLOW=10.0.0.0/8, ::1\r\n",
+       {"C:\\Agents", 18001, 5, true, 10, 0, "10.0.0.0/8, ::1"}},
+      {"some keys", "[CONFIG]\r\nTIMEOUT=0\r\n", {"", 18000, 0, false, 30, 300, ""}},
+      {"unreadable numbers", "[CONFIG]\r\nPORT=port\r\nTIMEOUT=1s\r\nDETAIL=on\r\nGREETING=x\r\nIDLE=5m\r\n",
+       {"", 18000, 1, false, 30, 300, ""}},
+      {"any integer but 0 is on", "[CONFIG]\r\nDETAIL=-3\r\n", {"", 18000, 1, true, 30, 300, ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +43,29 @@ TEST(ServerSettings, ConfigValuesAndDefaults) {
     EXPECT_EQ(config.port, c.expected.port);
     EXPECT_EQ(config.timeout, c.expected.timeout);
     EXPECT_EQ(config.detail, c.expected.detail);
+    EXPECT_EQ(config.greeting, c.expected.greeting);
+    EXPECT_EQ(config.idle, c.expected.idle);
+    EXPECT_EQ(config.allow, c.expected.allow);
+  }
+}
+
+TEST(ServerSettings, PeerLimitsOutsideTheirRangeFallBackToTheDefaults) {
+  struct Case {
+    int greeting, idle;
+    int runningGreeting, runningIdle;
+  };
+  const Case cases[] = {
+      {30, 300, 30, 300},   {0, 0, 0, 0},         {3600, 86400, 3600, 86400},
+      {3601, 86401, 30, 300}, {-1, -1, 30, 300},  // never "no limit" by mistake
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.greeting) + " " + std::to_string(c.idle));
+    ServerConfig config;
+    config.greeting = c.greeting;
+    config.idle = c.idle;
+    server::RunningSettings running = server::RunningSettingsFrom(config);
+    EXPECT_EQ(running.greetingSeconds, c.runningGreeting);
+    EXPECT_EQ(running.idleSeconds, c.runningIdle);
   }
 }
 
@@ -60,7 +86,7 @@ TEST(ServerSettings, RunningSettingsFromConfig) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + std::to_string(c.timeout));
-    server::RunningSettings running = server::RunningSettingsFrom({c.path, 18000, c.timeout, true});
+    server::RunningSettings running = server::RunningSettingsFrom({c.path, 18000, c.timeout, true, 30, 300, ""});
     EXPECT_EQ(running.path, c.runningPath);
     EXPECT_EQ(running.timeoutSeconds, c.runningTimeout);
     EXPECT_TRUE(running.detail);
@@ -71,14 +97,19 @@ TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   TempDir dir;
   std::string path = dir.File("Kadrel.ini");
   WriteBytes(path, "[LOCATION]\r\nTOP=5\r\n");
-  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true});
+  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true, 20, 600, "192.168.1.0/24"});
   ServerConfig config = server::ReadServerConfig(path);
   EXPECT_EQ(config.path, "C:\\Agents\\");
   EXPECT_EQ(config.port, 18002);
   EXPECT_EQ(config.timeout, 3);
   EXPECT_TRUE(config.detail);
+  EXPECT_EQ(config.greeting, 20);
+  EXPECT_EQ(config.idle, 600);
+  EXPECT_EQ(config.allow, "192.168.1.0/24");
   EXPECT_EQ(server::ReadWindowPlacement(path).top, 5);
-  EXPECT_EQ(ReadBytes(path), "[LOCATION]\r\nTOP=5\r\n\r\n[CONFIG]\r\nPATH=C:\\Agents\\\r\nPORT=18002\r\nTIMEOUT=3\r\nDETAIL=1\r\n");
+  EXPECT_EQ(ReadBytes(path),
+            "[LOCATION]\r\nTOP=5\r\n\r\n[CONFIG]\r\nPATH=C:\\Agents\\\r\nPORT=18002\r\nTIMEOUT=3\r\nDETAIL=1\r\n"
+            "GREETING=20\r\nIDLE=600\r\nALLOW=192.168.1.0/24\r\n");
 }
 
 TEST(ServerSettings, WindowPlacementDefaultsAndRoundTrip) {
