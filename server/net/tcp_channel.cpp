@@ -271,12 +271,18 @@ void TcpChannel::Close() {
   if (std::this_thread::get_id() == owner_.load()) {
     CloseNow();
   } else {
-    asio::post(io_, [this] { CloseNow(); });
+    // The owner learns of it from its next read or write (IsOpen stays
+    // true until then), so that the pass that meets it reports the loss.
+    asio::post(io_, [this] { Shut(); });
   }
 }
 
 void TcpChannel::CloseNow() {
   open_ = false;
+  Shut();
+}
+
+void TcpChannel::Shut() {
   if (giveUpPlace_ && !keepPlace_) {
     std::function<void()> giveUp = std::move(giveUpPlace_);
     giveUpPlace_ = nullptr;

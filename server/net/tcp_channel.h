@@ -102,6 +102,8 @@ private:
   bool RunUntil(const bool& done, Deadline deadline);
   void MakeRoom();
   void CloseNow();
+  // Gives up the place and closes the socket, leaving IsOpen to the owner.
+  void Shut();
 
   asio::io_context io_;
   asio::ip::tcp::socket socket_;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -13,11 +16,14 @@
 #include "server/folder_paths.h"
 #include "server/net/connection_handler.h"
 #include "server/net/listener.h"
+#include "server/net/tcp_channel.h"
+#include "server/texts.h"
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/value_text.h"
+#include "tools/handheld/commands.h"
 #include "tools/handheld/handheld_session.h"
 #include "tools/handheld/upload_table.h"
 
@@ -38,6 +44,7 @@ public:
   void AddLogLine(const std::string& line) override {
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
+    changed_.notify_all();
   }
   void ShowTrayBalloon(const std::string&) override {}
   void EnableParametersMenu(bool) override {}
@@ -46,16 +53,40 @@ public:
     std::lock_guard lock(mutex_);
     finished_.push_back(agentName);
   }
-  server::RunningSettings Settings() override { return {agentsPath_, 1, false}; }
+  server::RunningSettings Settings() override {
+    std::lock_guard lock(mutex_);
+    server::RunningSettings settings = settings_;
+    settings.path = agentsPath_;
+    return settings;
+  }
+  void Change(const server::RunningSettings& settings) {
+    std::lock_guard lock(mutex_);
+    settings_ = settings;
+  }
 
   std::vector<std::string> Finished() {
     std::lock_guard lock(mutex_);
     return finished_;
   }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  // Waits until a line ends with `piece` `count` times; false after the guard time.
+  bool WaitForLine(const std::string& piece, int count = 1) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+      return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+               return line.size() >= piece.size() && line.compare(line.size() - piece.size(), piece.size(), piece) == 0;
+             }) >= count;
+    });
+  }
 
 private:
   std::string agentsPath_;
+  server::RunningSettings settings_;
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<std::string> lines_;
   std::vector<std::string> finished_;
 };
@@ -170,6 +201,95 @@ TEST_F(ExchangeOverTcp, TenHandheldsAtOnceEachGetTheirOwnTables) {
   }
   listener_.Stop();  // every worker has shown its box once it has ended
   EXPECT_EQ(host_.Finished().size(), static_cast<std::size_t>(kHandhelds));
+}
+
+std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
+
+// The lines logged about one peer, without the ones every connection has.
+std::vector<std::string> Ends(const std::vector<std::string>& lines) {
+  std::vector<std::string> ends;
+  for (const std::string& line : lines)
+    if (line.find(Ansi(" - Соединение установлено")) == std::string::npos) ends.push_back(line);
+  return ends;
+}
+
+TEST_F(ExchangeOverTcp, GreetingNotCompleteInTimeIsALostConnection) {
+  server::RunningSettings settings;
+  settings.greetingSeconds = 1;
+  host_.Change(settings);
+  // A greeting stopped after its length byte, and one that never starts.
+  auto halfway = server::TcpChannel::Connect("127.0.0.1", Port());
+  ASSERT_TRUE(halfway->Write("\x01\xff\x05Iv"));
+  auto silent = server::TcpChannel::Connect("127.0.0.1", Port());
+  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Соединение завершено"), 2));
+  std::string line;
+  EXPECT_EQ(halfway->ReadLine(20000, line), server::ReadStatus::Closed);
+  EXPECT_EQ(silent->ReadLine(20000, line), server::ReadStatus::Closed);
+  const std::vector<std::string> lines = host_.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "IP: 127.0.0.1" + Ansi(" - Соединение не ожиданно разорвано")), 2);
+  EXPECT_TRUE(host_.Finished().empty());
+}
+
+TEST_F(ExchangeOverTcp, HandheldSilentAfterOkIsCutOffAtTheIdleLimit) {
+  AgentFolder("Ivan1");
+  server::RunningSettings settings;
+  settings.idleSeconds = 1;
+  host_.Change(settings);
+  HandheldSession session("127.0.0.1", Port(), 20);
+  ASSERT_EQ(session.Greet("Ivan1"), "OK");
+  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Соединение завершено")));
+  EXPECT_EQ(Ends(host_.Lines()), (std::vector<std::string>{"IP: 127.0.0.1" + Ansi(" - Агент ") + "Ivan1",
+                                                           "IP: 127.0.0.1" + Ansi(" - Соединение не ожиданно разорвано"),
+                                                           "IP: 127.0.0.1" + Ansi(" - Соединение завершено")}));
+  EXPECT_THROW(session.RequestOfficeTables(), handheld::EUnexpectedReply);
+}
+
+// The operator's break of a connection that waits for a command is one
+// event, logged alike whether the worker polls with a zero time-out or not.
+TEST(OperatorBreak, LogsTheSameLinesWhateverTheTimeOut) {
+  std::vector<std::vector<std::string>> logged;
+  for (int timeout : {0, 1, 3}) {
+    SCOPED_TRACE(timeout);
+    TempDir dir;
+    ASSERT_TRUE(platform::MakeDirectory(dir.File("agents")));
+    ASSERT_TRUE(platform::MakeDirectory(dir.File("agents") + Separator() + "Ivan1"));
+    RecordingHost host(dir.File("agents") + Separator());
+    server::RunningSettings settings;
+    settings.timeoutSeconds = timeout;
+    host.Change(settings);
+    server::TDM dataModule(host);
+    server::DataModuleHandler<server::TDM> handler(dataModule);
+    server::Listener listener(handler, host);
+    listener.SetLocalAddress("127.0.0.1");
+    listener.SetListenPort(0);
+    listener.Start();
+    HandheldSession session("127.0.0.1", static_cast<std::uint16_t>(listener.Port()), 20);
+    ASSERT_EQ(session.Greet("Ivan1"), "OK");
+    EXPECT_TRUE(listener.DisconnectAll());
+    ASSERT_TRUE(host.WaitForLine(Ansi(" - Соединение завершено")));
+    listener.Stop();
+    logged.push_back(Ends(host.Lines()));
+  }
+  const std::vector<std::string> expected = {"IP: 127.0.0.1" + Ansi(" - Агент ") + "Ivan1",
+                                             "IP: 127.0.0.1" + Ansi(" - Соединение не ожиданно разорвано"),
+                                             "IP: 127.0.0.1" + Ansi(" - Соединение завершено")};
+  for (const auto& lines : logged) EXPECT_EQ(lines, expected);
+}
+
+// Ten handhelds that each reconnect as soon as their exchange has ended:
+// none may find the old worker still holding its place.
+TEST_F(ExchangeOverTcp, HandheldsThatReconnectRightAfterByeAreAllServed) {
+  const int kHandhelds = server::Listener::kMaxConnections;
+  for (int i = 1; i <= kHandhelds; ++i) AgentFolder("Load" + std::to_string(i));
+  handheld::ExchangeOptions options;
+  options.port = Port();
+  options.agent = "Load";
+  options.send = {MakeSaleLines("upload", 2)};
+  options.parallel = kHandhelds;
+  options.repeat = 40;
+  std::ostringstream out;
+  EXPECT_EQ(handheld::Load(options, out), 0);
+  EXPECT_NE(out.str().find(std::to_string(kHandhelds * options.repeat * 2) + " records"), std::string::npos) << out.str();
 }
 
 }  // namespace
