@@ -73,6 +73,8 @@ AddressList AddressList::Parse(std::string_view text) {
     std::size_t comma = text.find(',');
     std::string_view entry = Trim(text.substr(0, comma));
     if (entry.empty()) Malformed(entry, "пустая запись (адреса разделяются одной запятой)");
+    if (entry.find_first_of(" \t;") != std::string_view::npos)
+      Malformed(entry, "адреса разделяются запятой");
 
     std::size_t slash = entry.find('/');
     bool ipv4 = false;

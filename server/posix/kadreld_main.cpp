@@ -14,6 +14,7 @@
 #include "platform/exception.h"
 #include "server/exchange.h"
 #include "server/log/run_log.h"
+#include "server/net/address_list.h"
 #include "server/net/connection_handler.h"
 #include "server/net/listener.h"
 #include "server/posix/daemon_host.h"
@@ -30,9 +31,16 @@ constexpr char kUsage[] =
     "\n"
     "  --config FILE    the settings file (default: Kadrel.ini beside the program);\n"
     "                   section CONFIG: PATH (agents' folder), PORT (18000),\n"
-    "                   TIMEOUT (read time-out in seconds, 1), DETAIL (0 or 1).\n"
+    "                   TIMEOUT (read time-out in seconds, 1), DETAIL (0 or 1),\n"
+    "                   GREETING (seconds from connect by which the greeting must\n"
+    "                   be complete, 30; 0 no limit), IDLE (seconds a connection\n"
+    "                   may go without a line from the handheld, 300; 0 never\n"
+    "                   cut), ALLOW (addresses and CIDR ranges handhelds may\n"
+    "                   connect from, separated by commas, for example\n"
+    "                   \"192.168.1.0/24, 10.0.0.7, fd00::/8\"; empty: every address).\n"
     "                   A missing file or key gives the default. PORT=0 lets the\n"
-    "                   system choose a free port.\n"
+    "                   system choose a free port. An ALLOW entry that cannot be\n"
+    "                   read stops the server before it listens.\n"
     "  --log FILE       the file the run's log is appended to when the server\n"
     "                   stops (default: Kadrel.log beside the settings file)\n"
     "  --bind ADDRESS   listen on this local address only (default: every one)\n"
@@ -110,6 +118,13 @@ int Run(const Options& options) {
   server::Listener listener(handler, host);
   listener.SetLocalAddress(options.bind);
   listener.SetListenPort(config.port);
+  listener.SetAllowList(config.allow);
+  try {
+    server::AddressList::Parse(config.allow);
+  } catch (const server::EAddressListError& e) {
+    std::cerr << "kadreld: " << options.config << ": " << platform::AnsiToUtf8(e.what()) << "\n";
+    return kFailed;
+  }
   try {
     listener.Start();
   } catch (const server::EListenError& e) {

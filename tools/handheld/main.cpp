@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
       options.agent = tools::UserTextToAnsi(value);
       agentGiven = true;
     } else if (arg == "--send") {
+      // --send A.dbf B.dbf ..., as the usage shows; --send given again adds more.
       options.send.push_back(value);
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) options.send.push_back(argv[++i]);
     } else if (arg == "--receive") {
       options.receive = value;
     } else if (arg == "--timeout") {

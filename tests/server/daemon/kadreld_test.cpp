@@ -297,6 +297,53 @@ TEST_F(Kadreld, PortInUseEndsWithItsOwnExitCode) {
   EXPECT_FALSE(platform::FileExists(dir_.File("Kadrel.log")));
 }
 
+TEST_F(Kadreld, AllowListRefusesOtherAddressesUnread) {
+  WriteBytes(ini_, "[CONFIG]\r\nPATH=" + agents_ + "\r\nPORT=0\r\nALLOW=127.0.0.1\r\n");
+  int port = Start();
+  ASSERT_NE(port, 0);
+  LoopbackClient stranger(port, "127.0.0.3");
+  stranger.Send(std::string("\x01\xFF\x05") + "Ivan1");
+  LoopbackClient::Received received = stranger.ReadToEnd();
+  EXPECT_EQ(received.bytes, "");
+  EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+  Finished allowed = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1"});
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+
+  EXPECT_EQ(Stop(), 0);
+  std::vector<std::string> texts = LogTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "IP: 127.0.0.3 - Адрес не разрешен настройкой ALLOW, соединение отклонено"),
+            1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return Contains(t, "127.0.0.3"); }), 1);
+}
+
+TEST_F(Kadreld, UnreadableAllowListStopsTheServerBeforeItListens) {
+  WriteBytes(ini_, "[CONFIG]\r\nPATH=" + agents_ + "\r\nPORT=0\r\nALLOW=192.168.1.0/24; 10.0.0.1\r\n");
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(server_->Wait(), 1);
+  std::string told = firstErrorLine_ + "\n" + server_->ReadErrorToEnd();
+  EXPECT_TRUE(Contains(told, "ALLOW: \"192.168.1.0/24; 10.0.0.1\" - адреса разделяются запятой")) << told;
+  EXPECT_TRUE(Contains(told, ini_)) << told;
+}
+
+TEST_F(Kadreld, LoadSendsEveryFileAfterOneSend) {
+  std::string sales = MakeSales();
+  std::string lines = dir_.File("SALEDET.dbf");
+  MakeTable(lines, tables::Flavour::Conduit, tables::TableId::SALEDET, {{{0, "1"}, {3, "7"}}});
+  for (int i = 1; i <= 2; ++i) ASSERT_TRUE(platform::MakeDirectory(agents_ + "/Load" + std::to_string(i)));
+  int port = Start();
+  ASSERT_NE(port, 0);
+  Finished load = Handheld({"load", "--port", std::to_string(port), "--agent", "Load", "--send", sales, lines,
+                            "--parallel", "2", "--repeat", "3"});
+  EXPECT_EQ(load.exitCode, 0) << load.err;
+  EXPECT_TRUE(Contains(load.out, "18 records")) << load.out;  // (2 + 1) records x 3 x 2
+  EXPECT_EQ(Stop(), 0);
+  tables::Table received(tables::Flavour::Server, agents_ + "/Load2/IN/SALEDET.dbf");
+  received.Open();
+  EXPECT_EQ(received.RecordCount(), 1u);
+  received.Close();
+}
+
 TEST(KadreldUsage, HelpAndWrongArguments) {
   TempDir dir;
   struct Case {
@@ -306,6 +353,9 @@ TEST(KadreldUsage, HelpAndWrongArguments) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Usage: kadreld"},
+      {{"--help"}, 0, "GREETING (seconds"},
+      {{"--help"}, 0, "IDLE (seconds"},
+      {{"--help"}, 0, "ALLOW (addresses and CIDR ranges"},
       {{"--port", "1"}, 2, "unknown argument '--port'"},
       {{"--config"}, 2, "--config needs a value"},
       {{"--log"}, 2, "--log needs a value"},
