@@ -176,6 +176,7 @@ void TMainF::LoadServerSettings() {
   server::ServerConfig config = server::ReadServerConfig(files_.iniPath);
   host_.SetSettings(server::RunningSettingsFrom(config));
   listener_.SetListenPort(config.port);
+  listener_.SetAllowList(config.allow);
 }
 
 bool TMainF::StartListener() {
@@ -208,13 +209,12 @@ void TMainF::OnCommand(int id) {
 void TMainF::OpenSettings() {
   SetupValues values;
   if (platform::FileExists(files_.iniPath)) {
-    server::ServerConfig config = server::ReadServerConfig(files_.iniPath);
-    values = {Wide(config.path), config.port, config.timeout, config.detail};
+    values = SetupValuesFrom(server::ReadServerConfig(files_.iniPath));
   }
   TSetupF dialog(values);
   if (!dialog.Run(window_)) return;
   const SetupValues& chosen = dialog.Values();
-  server::ServerConfig config{Ansi(chosen.path), chosen.port, chosen.timeoutSeconds, chosen.detail};
+  server::ServerConfig config = ConfigFrom(chosen);
   try {
     server::WriteServerConfig(files_.iniPath, config);
   } catch (const Exception& e) {
@@ -223,11 +223,10 @@ void TMainF::OpenSettings() {
   }
   listener_.Stop();
   listener_.SetListenPort(chosen.port);
+  listener_.SetAllowList(config.allow);
   if (!StartListener()) return;  // the old running values stay
-  server::RunningSettings running;
+  server::RunningSettings running = server::RunningSettingsFrom(config);
   running.path = WithTrailingSeparator(config.path);  // an empty path becomes a lone separator
-  running.timeoutSeconds = static_cast<unsigned short>(chosen.timeoutSeconds);
-  running.detail = chosen.detail;
   host_.SetSettings(running);
 }
 

@@ -3,9 +3,21 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "server/net/address_list.h"
 #include "server/win32/setup_dialog_res.h"
+#include "server/win32/wide_text.h"
 
 namespace kadrel {
+
+SetupValues SetupValuesFrom(const server::ServerConfig& config) {
+  return {Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
+          config.idle,       Wide(config.allow)};
+}
+
+server::ServerConfig ConfigFrom(const SetupValues& values) {
+  return {Ansi(values.path), values.port, values.timeoutSeconds, values.detail, values.greetingSeconds,
+          values.idleSeconds, Ansi(values.allow)};
+}
 
 TSetupF::TSetupF(const SetupValues& initial) : Dialog(IDD_SETUP), values_(initial) {}
 
@@ -21,6 +33,18 @@ void TSetupF::OnInit() {
   SendMessageW(Item(IDC_TIMEOUT_SPIN), UDM_SETPOS32, 0, values_.timeoutSeconds);
   // One typed digit; the arrows alone reach 10 to 15.
   SendMessageW(Item(IDC_TIMEOUT_EDIT), EM_LIMITTEXT, 1, 0);
+  const struct {
+    int edit, spin, longest, value;
+  } limits[] = {
+      {IDC_GREETING_EDIT, IDC_GREETING_SPIN, server::ServerConfig::kLongestGreeting, values_.greetingSeconds},
+      {IDC_IDLE_EDIT, IDC_IDLE_SPIN, server::ServerConfig::kLongestIdle, values_.idleSeconds},
+  };
+  for (const auto& limit : limits) {
+    SendMessageW(Item(limit.spin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(limit.edit)), 0);
+    SendMessageW(Item(limit.spin), UDM_SETRANGE32, 0, limit.longest);
+    SendMessageW(Item(limit.spin), UDM_SETPOS32, 0, limit.value);
+  }
+  SetItemText(IDC_ALLOW_EDIT, values_.allow);
   CheckDlgButton(Handle(), IDC_FULL_LOG, values_.detail ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -30,9 +54,14 @@ bool TSetupF::OnCommand(int id, int notification) {
     return true;
   }
   if (id != IDOK) return false;
+  if (!AllowListIsReadable()) return true;
   values_.path = ItemText(IDC_WORKDIR_EDIT);
   values_.port = NumberIn(IDC_PORT_EDIT, 0, 65535, values_.port);
   values_.timeoutSeconds = NumberIn(IDC_TIMEOUT_EDIT, 0, 15, values_.timeoutSeconds);
+  values_.greetingSeconds =
+      NumberIn(IDC_GREETING_EDIT, 0, server::ServerConfig::kLongestGreeting, values_.greetingSeconds);
+  values_.idleSeconds = NumberIn(IDC_IDLE_EDIT, 0, server::ServerConfig::kLongestIdle, values_.idleSeconds);
+  values_.allow = ItemText(IDC_ALLOW_EDIT);
   values_.detail = IsDlgButtonChecked(Handle(), IDC_FULL_LOG) == BST_CHECKED;
   Close(IDOK);
   return true;
@@ -48,6 +77,17 @@ int TSetupF::NumberIn(int id, int low, int high, int fallback) const {
     if (value > high) return high;  // typed text past the range is held to it, as the arrows are
   }
   return value < low ? low : static_cast<int>(value);
+}
+
+bool TSetupF::AllowListIsReadable() {
+  try {
+    server::AddressList::Parse(Ansi(ItemText(IDC_ALLOW_EDIT)));
+    return true;
+  } catch (const server::EAddressListError& e) {
+    MessageBoxW(Handle(), Wide(e.what()).c_str(), L"Сервер обмена - Вентара", MB_OK | MB_ICONERROR);
+    SetFocus(Item(IDC_ALLOW_EDIT));
+    return false;
+  }
 }
 
 void TSetupF::BrowseForFolder() {

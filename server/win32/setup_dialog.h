@@ -1,8 +1,12 @@
 #pragma once
 // TSetupF, the settings dialog: the agents' folder, the TCP port, the read
-// time-out and the detailed-log switch.
+// time-out, the limits on peers that hold a connection (greeting, idle), the
+// addresses handhelds may connect from and the detailed-log switch. An
+// address list that cannot be read is told in a message box, and the
+// dialog stays open on it.
 #include <string>
 
+#include "server/settings/server_settings.h"
 #include "server/win32/dialog.h"
 
 namespace kadrel {
@@ -12,7 +16,14 @@ struct SetupValues {
   int port = 18000;
   int timeoutSeconds = 1;
   bool detail = false;
+  int greetingSeconds = server::ServerConfig::kDefaultGreeting;
+  int idleSeconds = server::ServerConfig::kDefaultIdle;
+  std::wstring allow;
 };
+
+// Between the dialog's values and CONFIG in Kadrel.ini.
+SetupValues SetupValuesFrom(const server::ServerConfig& config);
+server::ServerConfig ConfigFrom(const SetupValues& values);
 
 class TSetupF : public Dialog {
 public:
@@ -25,6 +36,8 @@ private:
   void OnInit() override;
   bool OnCommand(int id, int notification) override;
   void BrowseForFolder();
+  // False, after telling the operator why, when ALLOW cannot be read.
+  bool AllowListIsReadable();
   // The number typed in a field, held to [low, high]; `fallback` when none is there.
   int NumberIn(int id, int low, int high, int fallback) const;
 

@@ -146,6 +146,75 @@ TEST_F(KadrelWindow, SettingsDialogSavesAndRestartsTheListener) {
   Close();
 }
 
+TEST_F(KadrelWindow, SettingsDialogShowsAndSavesTheConnectionLimitsAndAllowList) {
+  WriteSettings("GREETING=45\r\nIDLE=0\r\nALLOW=10.0.0.0/8\r\n");
+  Start();
+  auto answer = WhenWindowAppears(L"Настройки", [](HWND dialog) {
+    std::wstring shown = testing_support::WindowText(GetDlgItem(dialog, IDC_GREETING_EDIT)) + L"|" +
+                         testing_support::WindowText(GetDlgItem(dialog, IDC_IDLE_EDIT)) + L"|" +
+                         testing_support::WindowText(GetDlgItem(dialog, IDC_ALLOW_EDIT));
+    SetDlgItemTextW(dialog, IDC_GREETING_EDIT, L"20");
+    SetDlgItemTextW(dialog, IDC_IDLE_EDIT, L"600");
+    SetDlgItemTextW(dialog, IDC_ALLOW_EDIT, L"127.0.0.1, ::1");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return shown;
+  });
+  Command(IDM_PARAMETERS);
+  EXPECT_EQ(testing_support::Await(answer), L"45|0|10.0.0.0/8");
+
+  platform::IniFile ini(dir_.File("Kadrel.ini"));
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "GREETING", -1), 20);
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "IDLE", -1), 600);
+  EXPECT_EQ(ini.ReadString("CONFIG", "ALLOW", "?"), "127.0.0.1, ::1");
+  server::RunningSettings running = app_->Host().Settings();
+  EXPECT_EQ(running.greetingSeconds, 20);
+  EXPECT_EQ(running.idleSeconds, 600);
+  EXPECT_TRUE(app_->Listener().IsListening());
+  Close();
+}
+
+TEST_F(KadrelWindow, UnreadableAllowListIsToldAndTheDialogStaysOpen) {
+  WriteSettings();
+  Start();
+  std::string before = ReadBytes(dir_.File("Kadrel.ini"));
+  auto answer = WhenWindowAppears(L"Настройки", [&](HWND dialog) {
+    SetDlgItemTextW(dialog, IDC_ALLOW_EDIT, L"192.168.1.0/24, 10.0.0.300");
+    auto box = WhenWindowAppears(L"Сервер обмена - Вентара", [](HWND box) {
+      std::wstring text = testing_support::MessageBoxText(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return text;
+    });
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    std::wstring told = box.get();
+    // Still open, and nothing saved yet.
+    std::wstring open = IsWindowVisible(dialog) ? L"open" : L"closed";
+    std::wstring saved = ReadBytes(dir_.File("Kadrel.ini")) == before ? L"unchanged" : L"changed";
+    SetDlgItemTextW(dialog, IDC_ALLOW_EDIT, L"");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return told + L"|" + open + L"|" + saved;
+  });
+  Command(IDM_PARAMETERS);
+  EXPECT_EQ(testing_support::Await(answer),
+            L"ALLOW: \"10.0.0.300\" - не IPv4- или IPv6-адрес|open|unchanged");
+  EXPECT_EQ(platform::IniFile(dir_.File("Kadrel.ini")).ReadString("CONFIG", "ALLOW", "?"), "");
+  EXPECT_TRUE(app_->Listener().IsListening());
+  Close();
+}
+
+TEST_F(KadrelWindow, UnreadableAllowListInTheSettingsFileKeepsTheListenerStopped) {
+  WriteSettings("ALLOW=10.0.0.0/8 10.1.0.0/16\r\n");
+  auto box = WhenWindowAppears(L"Сервер обмена - Вентара", [](HWND box) {
+    std::wstring text = testing_support::MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+  });
+  Start();
+  EXPECT_EQ(testing_support::Await(box), L"ALLOW: \"10.0.0.0/8 10.1.0.0/16\" - адреса разделяются запятой");
+  EXPECT_FALSE(app_->Listener().IsListening());
+  EXPECT_FALSE(Contains(Log(), Ansi("Начало работы;")));
+  Close();
+}
+
 TEST_F(KadrelWindow, SettingsDialogClosedOtherwiseChangesNothing) {
   WriteSettings();
   Start();
