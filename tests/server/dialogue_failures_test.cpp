@@ -264,5 +264,48 @@ TEST_F(DialogueFailures, ReadTimeOutKeepsTheConnection) {
   }
 }
 
+// The limits come from the settings as they are at each pass.
+TEST_F(DialogueFailures, PeerLimitsFollowTheSettings) {
+  struct Case {
+    int greeting, idle;
+    int greetingMs, idleMs;
+  };
+  const Case cases[] = {{30, 300, 30000, 300000}, {0, 0, 0, 0}, {1, 86400, 1000, 86400000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.greeting) + " " + std::to_string(c.idle));
+    host_.settings.greetingSeconds = c.greeting;
+    host_.settings.idleSeconds = c.idle;
+    server::MemoryChannel channel;
+    channel.Feed(std::string("\x01", 1));
+    EXPECT_TRUE(Start(channel));
+    EXPECT_EQ(channel.GreetingLimitMs(), c.greetingMs);
+    EXPECT_EQ(channel.IdleLimitMs(), c.idleMs);
+  }
+}
+
+// Only a worker that is to wait for the operator's box keeps its place
+// after the close; every other end gives it up with the close.
+TEST_F(DialogueFailures, PlaceIsKeptOnlyWhileTheBoxWaits) {
+  struct Case {
+    bool boxWaits;
+    const char* input;
+    ReadStatus end;
+    bool kept;
+  };
+  const Case cases[] = {
+      {true, "BYE\n", ReadStatus::Closed, true},
+      {true, "", ReadStatus::Closed, true},  // closed by the handheld: the box all the same
+      {true, "", ReadStatus::Lost, false},
+      {true, "FIRM·1\n", ReadStatus::Closed, false},
+      {false, "BYE\n", ReadStatus::Closed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.boxWaits ? " box waits" : ""));
+    host_.boxWaits = c.boxWaits;
+    auto channel = Session(Greeting("Ivan1") + A(c.input), c.end);
+    EXPECT_EQ(channel->KeepsPlaceUntilEnd(), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace server_testing

@@ -32,12 +32,14 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     finished.push_back(platform::AnsiToUtf8(agentName));
   }
+  bool ExchangeFinishedWaits() override { return boxWaits; }
   server::RunningSettings Settings() override {
     std::lock_guard<std::mutex> lock(mutex_);
     return settings;
   }
 
   server::RunningSettings settings;
+  bool boxWaits = false;  // as the window's information box does
   std::vector<std::string> log;
   std::vector<std::string> balloons;
   std::vector<std::string> menus;
