@@ -108,6 +108,11 @@ PdbRecord* SyncSession::RecordAtIndex(OpenDatabase& open, std::uint16_t index) {
   return index < open.visible.size() ? &open.database.records[open.visible[index]] : nullptr;
 }
 
+void SyncSession::MarkChanged(OpenDatabase& open) {
+  open.changed = true;
+  open.visibleKnown = false;
+}
+
 SyncSession::OpenDatabase* SyncSession::Find(SyncDbHandle handle) {
   auto at = open_.find(handle);
   return at == open_.end() ? nullptr : &at->second;
@@ -190,9 +195,7 @@ std::int32_t SyncSession::PurgeAllRecords(SyncDbHandle handle) {
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeWrite)) return kSyncErrAccess;
   open->database.records.clear();
-  open->visibleKnown = false;
-  open->changed = true;
-  open->visibleKnown = false;
+  MarkChanged(*open);
   return kSyncErrNone;
 }
 
@@ -253,7 +256,7 @@ std::int32_t SyncSession::WriteRecord(SyncRawRecord* record) {
   target->data.assign(record->buffer, record->buffer + record->recordLength);
   record->recordId = target->uniqueId;
   record->recordIndex = static_cast<std::uint16_t>(target - database.records.data());
-  open->changed = true;
+  MarkChanged(*open);
   return kSyncErrNone;
 }
 

@@ -53,6 +53,9 @@ private:
 
   OpenDatabase* Find(SyncDbHandle handle);
   static PdbRecord* RecordAtIndex(OpenDatabase& open, std::uint16_t index);
+  // Every change of an open database's records goes through here: it is
+  // written back at the end, and the visible records are listed anew.
+  static void MarkChanged(OpenDatabase& open);
   std::int32_t Admit(const std::string& path, PdbDatabase database, std::uint8_t mode, bool changed,
                      SyncDbHandle* handle);
   void WriteBack(OpenDatabase& open);

@@ -88,12 +88,13 @@ protected:
 
   // Writes `data` as the record `recordId` (0: a new one); returns the code.
   std::int32_t Write(SyncDbHandle db, const std::string& data, std::uint32_t recordId = 0,
-                     SyncRawRecord* out = nullptr) {
+                     SyncRawRecord* out = nullptr, std::uint8_t attributes = 0) {
     std::vector<std::uint8_t> buffer(data.begin(), data.end());
     buffer.resize(1024);
     SyncRawRecord record{};
     record.dbHandle = db;
     record.recordId = recordId;
+    record.attributes = attributes;
     record.recordLength = static_cast<std::uint32_t>(data.size());
     record.bufferSize = static_cast<std::uint32_t>(buffer.size());
     record.buffer = buffer.data();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "tests/palm/handheld_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -165,6 +166,44 @@ TEST_F(SyncManager, PrivateRecordsAreListedOnlyWhenTheModeShowsThem) {
   ASSERT_EQ(SyncCloseDB(shown), 0);
   SyncDbHandle hidden = Open("Private", kSyncModeRead);
   EXPECT_EQ(ReadAll(hidden), (std::vector<std::string>{"open 1", "open 2"}));
+}
+
+// Reading by index after a change must see the change: every write, rewrite
+// and purge decides anew which records a mode that hides private ones lists.
+TEST_F(SyncManager, ReadsByIndexFollowEveryChange) {
+  constexpr std::uint8_t kReadWriteHidingPrivate = kSyncModeRead | kSyncModeWrite;
+  struct Case {
+    const char* what;
+    std::vector<PdbRecord> before;
+    std::function<std::int32_t(SyncDbHandle)> change;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"append", {Record("one", 1), Record("two", 2)},
+       [this](SyncDbHandle db) { return Write(db, "three"); },
+       {"one", "two", "three"}},
+      {"rewrite with the secret bit set", {Record("one", 1), Record("two", 2), Record("three", 3)},
+       [this](SyncDbHandle db) { return Write(db, "TWO", 2, nullptr, kSyncRecordSecret); },
+       {"one", "three"}},
+      {"rewrite with the secret bit cleared", {Record("one", 1), Record("two", 2, kRecordSecret)},
+       [this](SyncDbHandle db) { return Write(db, "TWO", 2); },
+       {"one", "TWO"}},
+      {"purge", {Record("one", 1), Record("two", 2)},
+       [](SyncDbHandle db) { return SyncPurgeAllRecs(db); },
+       {}},
+  };
+  Register();
+  for (const Case& c : cases) {
+    Put(Database("Changing", c.before));
+    SyncDbHandle db = Open("Changing", kReadWriteHidingPrivate);
+    std::int32_t code = -1;
+    EXPECT_EQ(Read(db, 0, code), "one") << c.what;  // the records are listed before the change
+    ASSERT_EQ(c.change(db), 0) << c.what;
+    EXPECT_EQ(ReadAll(db), c.after) << c.what;
+    Read(db, static_cast<std::uint16_t>(c.after.size()), code);
+    EXPECT_EQ(code, kSyncErrNotFound) << c.what;
+    ASSERT_EQ(SyncCloseDB(db), 0) << c.what;
+  }
 }
 
 TEST_F(SyncManager, PurgeEmptiesTheDatabaseAndKeepsItsHeader) {
