@@ -1,17 +1,19 @@
 #include "conduit/data_module.h"
 
-#include "conduit/folder_path.h"
 #include "conduit/user_folder.h"
+#include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/path.h"
 
 namespace conduit {
 
 Tdm::Tdm(std::string_view userName, const ConduitSettings& settings) {
   const std::string folder = FolderNameForUser(userName);
-  uploadFolder_ = WithTrailingDelimiter(settings.outPath) + folder;
-  ForceDirectories(uploadFolder_);
-  uploadFolder_ = WithTrailingDelimiter(uploadFolder_);
-  downloadFolder_ = WithTrailingDelimiter(WithTrailingDelimiter(settings.inPath) + folder);
+  using platform::WithTrailingSeparator;
+  uploadFolder_ = WithTrailingSeparator(settings.outPath) + folder;
+  platform::MakeDirectories(uploadFolder_);
+  uploadFolder_ = WithTrailingSeparator(uploadFolder_);
+  downloadFolder_ = WithTrailingSeparator(WithTrailingSeparator(settings.inPath) + folder);
 
   for (std::size_t slot = 0; slot < tables_.size(); ++slot) {
     tables_[slot] = std::make_unique<tables::TDBaseTable>();

@@ -1,34 +1,10 @@
 #include "palm/file_io.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#endif
-
 #include "platform/exception.h"
 #include "platform/file.h"
+#include "platform/rename.h"
 
 namespace palm {
-
-namespace {
-
-void RenameOver(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    int code = static_cast<int>(GetLastError());
-    throw ESystemError("Cannot replace file \"" + to + "\": " + platform::SystemErrorText(code), code);
-  }
-#else
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
-    int code = errno;
-    throw ESystemError("Cannot replace file \"" + to + "\": " + platform::SystemErrorText(code), code);
-  }
-#endif
-}
-
-}  // namespace
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
   platform::File file(path, platform::File::Mode::OpenExisting);
@@ -70,7 +46,7 @@ void ReplaceFileContent(const std::string& path, std::span<const unsigned char> 
     }
   }
   try {
-    RenameOver(fresh, path);
+    platform::RenameOver(fresh, path);
   } catch (...) {
     platform::RemoveFile(fresh);
     throw;

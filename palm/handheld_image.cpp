@@ -7,16 +7,11 @@
 #include "palm/file_io.h"
 #include "palm/pdb_format.h"
 #include "platform/file.h"
+#include "platform/path.h"
 
 namespace palm {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 bool IsDeviceName(std::string_view name) {
   // Windows opens these devices whatever the extension.
@@ -48,8 +43,8 @@ std::string DatabaseNameProblem(std::string_view name) {
 bool HandheldImage::Exists() const { return platform::DirectoryExists(folder_); }
 
 std::string HandheldImage::Entry(std::string_view name) const {
-  std::string path = folder_;
-  if (!path.empty() && path.back() != '/' && path.back() != kSeparator) path += kSeparator;
+  // A handheld named by an empty folder is the current one.
+  std::string path = folder_.empty() ? folder_ : platform::WithTrailingSeparator(folder_);
   path += name;
   return path;
 }

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "palm/environment.h"
 #include "palm/handheld_image.h"
 #include "palm/hotsync_log_file.h"
 #include "palm/palm_clock.h"
+#include "platform/environment.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -23,7 +23,7 @@ std::int32_t Refuse(std::int32_t code, const std::string& why) {
 HSLOG_API std::int32_t HSLOG_CALL LogAddEntry(const char* text, std::int32_t activity, std::int32_t timeStamp) {
   try {
     if (!text) return Refuse(kLogBadArgument, "LogAddEntry was given no text");
-    std::optional<std::string> folder = palm::GetEnvironment(palm::kHandheldVariable);
+    std::optional<std::string> folder = platform::GetEnvironment(palm::kHandheldVariable);
     if (!folder || folder->empty())
       return Refuse(kLogNoHandheld, std::string("no handheld: the variable ") + palm::kHandheldVariable + " names none");
     palm::HandheldImage image(*folder);

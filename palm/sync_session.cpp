@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "palm/environment.h"
 #include "palm/palm_clock.h"
 #include "palm/pdb_file.h"
 #include "palm/sync_call_names.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 
 namespace palm {
@@ -44,7 +44,7 @@ std::int32_t SyncSession::Register(SyncConduitHandle* handle) {
   if (!handle) return BadArgument("SyncRegisterConduit was given no place for the handle");
   if (registered_) return kSyncErrAlreadyRegistered;
 
-  std::optional<std::string> folder = GetEnvironment(kHandheldVariable);
+  std::optional<std::string> folder = platform::GetEnvironment(kHandheldVariable);
   if (!folder || folder->empty()) {
     ReportSyncProblem(std::string("no handheld: the variable ") + kHandheldVariable + " names none");
     return kSyncErrNoHandheld;
@@ -55,7 +55,7 @@ std::int32_t SyncSession::Register(SyncConduitHandle* handle) {
     return kSyncErrNoHandheld;
   }
   try {
-    faults_.Reset(ParseFaultRules(GetEnvironment(kSyncFailVariable).value_or(""), kSyncCallNames));
+    faults_.Reset(ParseFaultRules(platform::GetEnvironment(kSyncFailVariable).value_or(""), kSyncCallNames));
   } catch (const EFaultRule& e) {
     faults_.Reset();
     return BadArgument(e.what());

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "platform/file_lookup.h"
+#include "platform/path.h"
 
 namespace server {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-bool EndsWithSeparator(std::string_view path);
+using platform::EndsWithSeparator;
+using platform::kPathSeparator;
 // The path with a separator at its end (a lone separator for an empty path).
-std::string WithTrailingSeparator(std::string path);
+using platform::WithTrailingSeparator;
 
 // Office files are found in any letter case, as the conduit finds them.
 using platform::FilesNamedIgnoringCase;

@@ -20,9 +20,9 @@
 
 #include "conduit/record_layout.h"
 #include "conduit/sync_run.h"
-#include "palm/environment.h"
 #include "palm/handheld_image.h"
 #include "palm/pdb_file.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "tables/table.h"
 
@@ -118,8 +118,8 @@ public:
     return true;
   }
   void Use() const {
-    palm::SetEnvironment("VENTARA_WINDIR", folder_ + "/windows");
-    palm::SetEnvironment(palm::kHandheldVariable, handheld_);
+    platform::SetEnvironment("VENTARA_WINDIR", folder_ + "/windows");
+    platform::SetEnvironment(palm::kHandheldVariable, handheld_);
   }
 
 private:

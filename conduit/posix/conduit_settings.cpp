@@ -2,11 +2,11 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <optional>
 
-#include "conduit/folder_path.h"
+#include "platform/environment.h"
 #include "platform/ini_file.h"
+#include "platform/path.h"
 
 namespace conduit {
 namespace {
@@ -21,8 +21,8 @@ std::string LibraryFolder() {
 }
 
 std::string SettingsFolder() {
-  const char* windows = std::getenv(kWindowsFolderVariable);
-  return windows && *windows ? windows : LibraryFolder();
+  const std::optional<std::string> windows = platform::GetEnvironment(kWindowsFolderVariable);
+  return windows && !windows->empty() ? *windows : LibraryFolder();
 }
 
 std::string ValueOr(const std::optional<std::string>& value, const std::string& fallback) {
@@ -34,7 +34,7 @@ std::string ValueOr(const std::optional<std::string>& value, const std::string& 
 ConduitSettings ReadConduitSettings() {
   // A missing or unreadable file reads as one without keys, as the
   // private-profile functions take it.
-  const platform::IniFile ini(WithTrailingDelimiter(SettingsFolder()) + kSettingsFileName);
+  const platform::IniFile ini(platform::WithTrailingSeparator(SettingsFolder()) + kSettingsFileName);
   const ConduitSettings defaults;
   ConduitSettings settings;
   settings.outPath = ValueOr(ini.Value(kSettingsSection, "OutPath"), defaults.outPath);

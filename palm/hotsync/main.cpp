@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "palm/conduit_entry.h"
-#include "palm/environment.h"
 #include "palm/fault_plan.h"
 #include "palm/file_io.h"
 #include "palm/handheld_image.h"
 #include "palm/hotsync/conduit_library.h"
-#include "palm/console_text.h"
 #include "palm/hotsync/hotsync_options.h"
 #include "palm/hotsync_log_file.h"
 #include "palm/sync_call_names.h"
-#include "platform/codepage.h"
+#include "platform/console_text.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -27,14 +26,7 @@ constexpr int kExitConduitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNotStarted = 3;
 
-// Command-line text in the ANSI code page, as the conduit and the handheld keep it.
-std::string ArgumentToAnsi(const std::string& argument) {
-#ifdef _WIN32
-  return argument;
-#else
-  return platform::Utf8ToAnsi(argument);
-#endif
-}
+using platform::WriteAnsiLine;
 
 std::int32_t CONDUIT_CALL ShowProgress(const char* text) {
   if (text) WriteAnsiLine(stdout, "Progress: " + std::string(text));
@@ -119,14 +111,14 @@ int RunHotSync(const HotSyncOptions& options) {
     return kExitUsage;
   }
 
-  if (options.user) image.WriteUserName(ArgumentToAnsi(*options.user));
+  if (options.user) image.WriteUserName(platform::UserTextToAnsi(*options.user));
   const std::string user = image.ReadUserName();
 
-  SetEnvironment(kHandheldVariable, options.handheld);
+  platform::SetEnvironment(kHandheldVariable, options.handheld);
   if (faults.empty())
-    UnsetEnvironment(kSyncFailVariable);
+    platform::UnsetEnvironment(kSyncFailVariable);
   else
-    SetEnvironment(kSyncFailVariable, faults);
+    platform::SetEnvironment(kSyncFailVariable, faults);
 
   ConduitLibrary library(options.conduit);
   auto openConduit = library.EntryAs<OpenConduitFunction>("OpenConduit");

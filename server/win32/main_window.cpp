@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
 #include "platform/ini_file.h"
@@ -26,11 +27,6 @@ constexpr char kDefaultContact[] = "support@ventara.example";
 
 std::string ContactAddress(const std::string& iniPath) {
   return platform::IniFile(iniPath).ReadString("ABOUT", "EMAIL", kDefaultContact);
-}
-
-std::string WithTrailingSeparator(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
 }
 
 }  // namespace
@@ -226,7 +222,7 @@ void TMainF::OpenSettings() {
   listener_.SetAllowList(config.allow);
   if (!StartListener()) return;  // the old running values stay
   server::RunningSettings running = server::RunningSettingsFrom(config);
-  running.path = WithTrailingSeparator(config.path);  // an empty path becomes a lone separator
+  running.path = platform::WithTrailingSeparator(config.path);  // an empty path becomes a lone separator
   host_.SetSettings(running);
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "palm/conduit_entry.h"
-#include "palm/environment.h"
 #include "palm/handheld_image.h"
 #include "palm/pdb_file.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "tests/conduit/loaded_library.h"
 #include "tests/conduit/settings_folder.h"
@@ -67,7 +67,7 @@ TEST_F(ConduitExports, HoldTheDataModuleOnlyWhileARunHasOne) {
   palm::PdbDatabase groups;
   groups.name = "TRvk_ClientGrp";
   palm::WritePdbFile(handheld.DatabasePath(groups.name), groups);
-  palm::SetEnvironment(palm::kHandheldVariable, handheld.Folder());
+  platform::SetEnvironment(palm::kHandheldVariable, handheld.Folder());
 
   watchedModule = library_.As<void* const*>("dm");
   ASSERT_NE(watchedModule, nullptr);
@@ -77,7 +77,7 @@ TEST_F(ConduitExports, HoldTheDataModuleOnlyWhileARunHasOne) {
   EXPECT_EQ(library_.As<OpenConduitFunction>("OpenConduit")(WatchDataModule, nullptr), 0);
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"Uploading ClientGrp...", true}, {"Finishing...", true}}));
   EXPECT_EQ(*watchedModule, nullptr);
-  palm::UnsetEnvironment(palm::kHandheldVariable);
+  platform::UnsetEnvironment(palm::kHandheldVariable);
 }
 
 TEST_F(ConduitExports, GiveTheVersion) {

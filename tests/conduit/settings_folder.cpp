@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "conduit/conduit_settings.h"
-#include "palm/environment.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "tests/support/file_bytes.h"
 
@@ -37,11 +37,11 @@ SettingsFolder::~SettingsFolder() {
 
 SettingsFolder::SettingsFolder(const std::string& privateFolder) {
   platform::MakeDirectory(privateFolder);
-  palm::SetEnvironment(conduit::kWindowsFolderVariable, privateFolder);
+  platform::SetEnvironment(conduit::kWindowsFolderVariable, privateFolder);
   path_ = privateFolder + "/" + conduit::kSettingsFileName;
 }
 
-SettingsFolder::~SettingsFolder() { palm::UnsetEnvironment(conduit::kWindowsFolderVariable); }
+SettingsFolder::~SettingsFolder() { platform::UnsetEnvironment(conduit::kWindowsFolderVariable); }
 
 #endif
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "palm/environment.h"
 #include "palm/handheld_image.h"
 #include "palm/pdb_file.h"
 #include "palm/sync_manager.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,13 +38,13 @@ inline palm::PdbDatabase Database(const std::string& name, std::vector<palm::Pdb
 class HandheldTest : public ::testing::Test {
 protected:
   HandheldTest() : image_(dir_.Path()) {
-    palm::SetEnvironment(palm::kHandheldVariable, dir_.Path());
-    palm::UnsetEnvironment(palm::kSyncFailVariable);
+    platform::SetEnvironment(palm::kHandheldVariable, dir_.Path());
+    platform::UnsetEnvironment(palm::kSyncFailVariable);
   }
   ~HandheldTest() override {
     if (conduit_) SyncUnRegisterConduit(conduit_);
-    palm::UnsetEnvironment(palm::kHandheldVariable);
-    palm::UnsetEnvironment(palm::kSyncFailVariable);
+    platform::UnsetEnvironment(palm::kHandheldVariable);
+    platform::UnsetEnvironment(palm::kSyncFailVariable);
   }
 
   void Register() { ASSERT_EQ(SyncRegisterConduit(&conduit_), 0); }

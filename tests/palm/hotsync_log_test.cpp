@@ -56,9 +56,9 @@ TEST_F(HotSyncLog, ReadingFromAnOffsetGivesOnlyTheLaterEntries) {
 
 TEST_F(HotSyncLog, RefusesWhatItCannotLog) {
   EXPECT_EQ(LogAddEntry(nullptr, kLogActivityOk, 1), kLogBadArgument);
-  UnsetEnvironment(kHandheldVariable);
+  platform::UnsetEnvironment(kHandheldVariable);
   EXPECT_EQ(LogAddEntry("nowhere", kLogActivityOk, 1), kLogNoHandheld);
-  SetEnvironment(kHandheldVariable, dir_.File("absent"));
+  platform::SetEnvironment(kHandheldVariable, dir_.File("absent"));
   EXPECT_EQ(LogAddEntry("nowhere", kLogActivityOk, 1), kLogNoHandheld);
   EXPECT_FALSE(platform::FileExists(image_.LogPath()));
 }

@@ -23,7 +23,7 @@ public:
   using HandheldTest::Write;
 
 protected:
-  void Fail(const std::string& rules) { SetEnvironment(kSyncFailVariable, rules); }
+  void Fail(const std::string& rules) { platform::SetEnvironment(kSyncFailVariable, rules); }
 };
 
 TEST_F(SyncFault, TheChosenUseReturnsTheCodeAndTheOthersWork) {

@@ -404,9 +404,9 @@ TEST_F(SyncManager, NothingWorksWithoutARegisteredConduitOnAHandheld) {
   EXPECT_EQ(SyncUnRegisterConduit(conduit_ + 1), kSyncErrBadHandle);
   ASSERT_EQ(UnRegister(), 0);
 
-  SetEnvironment(kHandheldVariable, dir_.File("no such folder"));
+  platform::SetEnvironment(kHandheldVariable, dir_.File("no such folder"));
   EXPECT_EQ(SyncRegisterConduit(&second), kSyncErrNoHandheld);
-  UnsetEnvironment(kHandheldVariable);
+  platform::UnsetEnvironment(kHandheldVariable);
   EXPECT_EQ(SyncRegisterConduit(&second), kSyncErrNoHandheld);
 }
 

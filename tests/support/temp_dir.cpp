@@ -4,13 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#define ventara_getpid _getpid
-#else
-#include <unistd.h>
-#define ventara_getpid getpid
-#endif
+#include "platform/process.h"
 
 namespace testing_support {
 
@@ -19,7 +13,7 @@ TempDir::TempDir() {
   namespace fs = std::filesystem;
   fs::path base = fs::temp_directory_path();
   for (;;) {
-    fs::path candidate = base / ("ventara-test-" + std::to_string(ventara_getpid()) + "-" + std::to_string(counter++));
+    fs::path candidate = base / ("ventara-test-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(counter++));
     std::error_code error;
     if (fs::create_directory(candidate, error)) {
       path_ = candidate.string();

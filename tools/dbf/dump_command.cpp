@@ -3,11 +3,11 @@
 #include <ostream>
 
 #include "platform/codepage.h"
+#include "platform/console_text.h"
 #include "platform/file.h"
 #include "tables/dbf_format.h"
 #include "tables/language_driver.h"
 #include "tables/table.h"
-#include "tools/common/terminal_text.h"
 #include "tools/common/value_text.h"
 #include "tools/dbf/commands.h"
 
@@ -64,7 +64,7 @@ int Dump(const std::string& file, FlavourOption flavourOption, std::ostream& out
   for (; !table.Eof(); table.Next()) {
     out << "  " << ++shown << ":";
     for (int i = 0; i < table.FieldCount(); ++i)
-      out << (i ? " | " : " ") << table.Field(i).name << "=" << tools::AnsiToTerminal(tools::FieldText(table, i));
+      out << (i ? " | " : " ") << table.Field(i).name << "=" << platform::AnsiToTerminal(tools::FieldText(table, i));
     out << "\n";
   }
   out << shown << " live records shown\n";

@@ -2,10 +2,10 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/console_text.h"
 #include "platform/exception.h"
 #include "tables/table.h"
 #include "tools/common/csv.h"
-#include "tools/common/terminal_text.h"
 #include "tools/common/value_text.h"
 #include "tools/dbf/commands.h"
 
@@ -22,7 +22,7 @@ int Export(const std::string& file, const std::string& csv, FlavourOption flavou
   long rows = 0;
   for (; !table.Eof(); table.Next(), ++rows) {
     row.clear();
-    for (int i = 0; i < table.FieldCount(); ++i) row.push_back(tools::AnsiToUserText(tools::FieldText(table, i)));
+    for (int i = 0; i < table.FieldCount(); ++i) row.push_back(platform::AnsiToUserText(tools::FieldText(table, i)));
     tools::WriteCsvRow(to, row);
   }
   table.Close();

@@ -2,11 +2,11 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/console_text.h"
 #include "platform/exception.h"
 #include "platform/file.h"
 #include "tables/table.h"
 #include "tools/common/csv.h"
-#include "tools/common/terminal_text.h"
 #include "tools/common/value_text.h"
 #include "tools/dbf/commands.h"
 
@@ -39,7 +39,7 @@ long Fill(tables::Table& table, std::istream& in) {
                       " values for " + std::to_string(fields.size()) + " columns");
     table.Append();
     try {
-      for (size_t c = 0; c < row.size(); ++c) tools::SetFieldFromText(table, fields[c], tools::UserTextToAnsi(row[c]));
+      for (size_t c = 0; c < row.size(); ++c) tools::SetFieldFromText(table, fields[c], platform::UserTextToAnsi(row[c]));
     } catch (const std::exception& e) {
       throw Exception("CSV line " + std::to_string(reader.RowLine()) + ": " + e.what());
     }

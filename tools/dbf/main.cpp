@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_text.h"
 #include "platform/exception.h"
-#include "tools/common/terminal_text.h"
 #include "tools/dbf/commands.h"
 
 namespace {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       return dbf_tool::Import(args[1], args[2], args[3], flavour, replace, std::cout);
     if (command == "export" && operands == 2) return dbf_tool::Export(args[1], args[2], flavour, std::cout);
   } catch (const std::exception& e) {
-    std::cerr << "dbf: " << tools::AnsiToTerminal(e.what()) << "\n";
+    std::cerr << "dbf: " << platform::AnsiToTerminal(e.what()) << "\n";
     return 1;
   }
   if (command == "dump" || command == "schema" || command == "import" || command == "export")

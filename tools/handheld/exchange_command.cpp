@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "tools/common/terminal_text.h"
+#include "platform/console_text.h"
 #include "tools/handheld/commands.h"
 #include "tools/handheld/handheld_session.h"
 #include "tools/handheld/received_csv.h"
@@ -17,11 +17,11 @@ int Exchange(const ExchangeOptions& options, std::ostream& out) {
   std::string reply = session.Greet(options.agent);
   if (reply != "OK")
     throw EUnexpectedReply("the server refused the agent: " + reply);
-  out << "agent " << tools::AnsiToTerminal(options.agent) << ": OK\n";
+  out << "agent " << platform::AnsiToTerminal(options.agent) << ": OK\n";
 
   for (const UploadTable& table : tables) {
     session.Send(table);
-    out << "sent " << tools::AnsiToTerminal(table.name) << ": " << table.records.size() << " records\n";
+    out << "sent " << platform::AnsiToTerminal(table.name) << ": " << table.records.size() << " records\n";
   }
 
   for (const ReceivedTable& table : session.RequestOfficeTables()) {

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/console_text.h"
 #include "platform/exception.h"
-#include "tools/common/terminal_text.h"
 #include "tools/handheld/commands.h"
 
 namespace {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       if (!ParseNumber(value, 1, 65535, number)) return UsageError("--port needs a number from 1 to 65535");
       options.port = static_cast<std::uint16_t>(number);
     } else if (arg == "--agent") {
-      options.agent = tools::UserTextToAnsi(value);
+      options.agent = platform::UserTextToAnsi(value);
       agentGiven = true;
     } else if (arg == "--send") {
       // --send A.dbf B.dbf ..., as the usage shows; --send given again adds more.
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   try {
     return command == "exchange" ? handheld::Exchange(options, std::cout) : handheld::Load(options, std::cout);
   } catch (const std::exception& e) {
-    std::cerr << "handheld: " << tools::AnsiToTerminal(e.what()) << "\n";
+    std::cerr << "handheld: " << platform::AnsiToTerminal(e.what()) << "\n";
     return 1;
   }
 }

@@ -2,24 +2,19 @@
 
 #include <fstream>
 
+#include "platform/console_text.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "tables/schema.h"
 #include "tools/common/csv.h"
-#include "tools/common/terminal_text.h"
 
 namespace handheld {
 namespace {
 
 constexpr const char* kOfficeTables[] = {"ARTICLE", "CLIENT", "PRICE"};
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
 std::string CsvPath(const std::string& folder, const std::string& table) {
-  return folder + kPathSeparator + table + ".csv";
+  return folder + platform::kPathSeparator + table + ".csv";
 }
 
 // The names of the columns the server sends for a table: the chosen fields
@@ -59,7 +54,7 @@ std::string WriteReceivedTable(const std::string& folder, const ReceivedTable& t
   tools::WriteCsvRow(out, ColumnNames(table));
   for (const std::vector<std::string>& row : table.rows) {
     std::vector<std::string> values;
-    for (const std::string& value : row) values.push_back(tools::AnsiToUserText(value));
+    for (const std::string& value : row) values.push_back(platform::AnsiToUserText(value));
     tools::WriteCsvRow(out, values);
   }
   out.close();

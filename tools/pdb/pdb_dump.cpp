@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "conduit/record_layout.h"
-#include "palm/console_text.h"
 #include "palm/palm_clock.h"
 #include "palm/pdb_file.h"
+#include "platform/console_text.h"
 #include "tables/table.h"
 #include "tools/pdb/handheld_table.h"
 #include "tools/pdb/scratch_file.h"
@@ -106,9 +106,9 @@ public:
     try {
       conduit::DecodeRecord(database_.table, data.data(), data.size(), conduit::UploadFormat(), row_);
       for (int i = 0; i < row_.FieldCount(); ++i)
-        palm::WriteAnsiLine(out, "  " + row_.Field(i).name + " = " + FieldValue(row_, i));
+        platform::WriteAnsiLine(out, "  " + row_.Field(i).name + " = " + FieldValue(row_, i));
     } catch (const std::exception& e) {
-      palm::WriteAnsiLine(out, std::string("  (cannot be decoded: ") + e.what() + ")");
+      platform::WriteAnsiLine(out, std::string("  (cannot be decoded: ") + e.what() + ")");
     }
     row_.Cancel();
   }
@@ -123,15 +123,15 @@ private:
 
 void DumpPdb(const std::string& path, std::FILE* out) {
   const palm::PdbDatabase db = palm::ReadPdbFile(path);
-  palm::WriteAnsiLine(out, "Name: " + db.name);
-  palm::WriteAnsiLine(out, "Attributes: " + DatabaseAttributes(db.attributes));
+  platform::WriteAnsiLine(out, "Name: " + db.name);
+  platform::WriteAnsiLine(out, "Attributes: " + DatabaseAttributes(db.attributes));
   std::fprintf(out, "Version: %u\n", db.version);
   std::fprintf(out, "Created: %s\n", DateText(db.creationDate).c_str());
   std::fprintf(out, "Modified: %s\n", DateText(db.modificationDate).c_str());
   std::fprintf(out, "Backed up: %s\n", db.backupDate ? DateText(db.backupDate).c_str() : "never");
   std::fprintf(out, "Modification number: %" PRIu32 "\n", db.modificationNumber);
-  palm::WriteAnsiLine(out, "Type: " + palm::FourCharText(db.type));
-  palm::WriteAnsiLine(out, "Creator: " + palm::FourCharText(db.creator));
+  platform::WriteAnsiLine(out, "Type: " + palm::FourCharText(db.type));
+  platform::WriteAnsiLine(out, "Creator: " + palm::FourCharText(db.creator));
   std::fprintf(out, "Unique ID seed: %" PRIu32 "\n", db.uniqueIdSeed);
   std::fprintf(out, "AppInfo: %zu bytes\n", db.appInfo.size());
   HexLines(out, db.appInfo);

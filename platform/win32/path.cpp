@@ -1,0 +1,7 @@
+#include "platform/path.h"
+
+namespace platform {
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace platform
