@@ -8,13 +8,10 @@
 
 namespace conduit {
 
-// Patterns use d dd m mm yy yyyy for the date; h hh (hour), n nn or m mm
-// right after an hour (minute), s ss for the time, and ampm or am/pm for a
-// 12-hour clock with its marker. Letters may be upper or lower case; a
-// doubled letter gives two digits. '/' and ':' stand for the separators
-// below; text in single or double quotes is copied; anything else is copied
-// as it stands. The defaults are the conduit's date settings (day.month.year)
-// and the long time form of a Russian Windows.
+// Patterns are in the programs' one pattern language
+// (platform/date_time_text.h); '/' and ':' stand for the separators below.
+// The defaults are the conduit's date settings (day.month.year) and the
+// long time form of a Russian Windows.
 struct UploadFormat {
   std::string shortDateFormat = "dd/mm/yyyy";
   char dateSeparator = '.';

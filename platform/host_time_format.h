@@ -1,7 +1,8 @@
 #pragma once
 // The host's long time format: how the programs write a time of day, in the
-// pattern language of conduit/date_text.h (h or hh for the hour, mm, ss,
-// ampm for the 12-hour marker, ':' for the separator below).
+// programs' one pattern language (platform/date_time_text.h: h or hh for
+// the hour, mm, ss, ampm for the 12-hour marker, ':' for the separator
+// below). The conduit's dates and the server's log lines both use it.
 #include <string>
 
 namespace platform {
@@ -14,8 +15,9 @@ struct HostTimeFormat {
 };
 
 // On Windows made from the user's locale settings (12- or 24-hour clock,
-// leading zero of the hour, place of the marker); on Linux those of a
-// Russian Windows, which the programs are made for.
+// leading zero of the hour, place of the marker), each read once per call
+// with the 24-hour "h:mm:ss" of a Russian Windows where one is missing; on
+// Linux those of a Russian Windows, which the programs are made for.
 HostTimeFormat HostLongTimeFormat();
 
 }  // namespace platform

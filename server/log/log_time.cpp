@@ -2,48 +2,22 @@
 
 #include <cstdio>
 
+#include "platform/date_time_text.h"
+
 namespace server {
-namespace {
 
-void AppendNumber(std::string& out, int value, bool twoDigits) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, twoDigits ? "%02d" : "%d", value);
-  out += digits;
+const platform::HostTimeFormat& SystemLongTimeFormat() {
+  static const platform::HostTimeFormat format = platform::HostLongTimeFormat();
+  return format;
 }
 
-}  // namespace
-
-std::string FormatTime(const platform::LocalDateTime& time, std::string_view picture) {
-  std::string out;
-  for (std::size_t i = 0; i < picture.size();) {
-    const char c = picture[i];
-    if (c == '\'') {
-      std::size_t close = picture.find('\'', i + 1);
-      if (close == std::string_view::npos) close = picture.size();
-      out.append(picture.substr(i + 1, close - i - 1));
-      i = close + 1;
-      continue;
-    }
-    std::size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == c) ++run;
-    const bool twoDigits = run >= 2;
-    switch (c) {
-      case 'H': AppendNumber(out, time.hour, twoDigits); break;
-      case 'h': AppendNumber(out, time.hour % 12 == 0 ? 12 : time.hour % 12, twoDigits); break;
-      case 'm': AppendNumber(out, time.minute, twoDigits); break;
-      case 's': AppendNumber(out, time.second, twoDigits); break;
-      case 't': out += twoDigits ? (time.hour < 12 ? "AM" : "PM") : (time.hour < 12 ? "A" : "P"); break;
-      default: out.append(run, c); break;
-    }
-    i += run;
-  }
-  return out;
-}
-
-std::string LogTimeStamp(const platform::LocalDateTime& time, std::string_view timePicture) {
+std::string LogTimeStamp(const platform::LocalDateTime& time, const platform::HostTimeFormat& format) {
   char date[16];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", time.day, time.month, time.year);
-  return std::string(date) + " " + FormatTime(time, timePicture);
+  const platform::DateTimeFields fields{time.year, time.month, time.day, time.hour, time.minute, time.second};
+  return std::string(date) + " " +
+         platform::FormatDateTime(format.longTimeFormat, fields,
+                                  {'.', format.timeSeparator, format.amString, format.pmString});
 }
 
 }  // namespace server

@@ -26,41 +26,31 @@ bool Stamped(const std::string& line) {
   return line[2] == '.' && line[5] == '.' && line[10] == ' ' && line.find(" : ", 11) != std::string::npos;
 }
 
-TEST(LogTime, TimePictures) {
+TEST(LogTime, StampIsDayMonthYearThenTimeInTheHostsFormat) {
   struct Case {
     LocalDateTime time;
-    const char* picture;
-    const char* text;
+    platform::HostTimeFormat format;
+    const char* stamp;
   };
   const Case cases[] = {
-      {kAfternoon, "H:mm:ss", "16:30:05"},
-      {kMorning, "H:mm:ss", "9:05:03"},
-      {kMorning, "HH:mm:ss", "09:05:03"},
-      {kMorning, "H:m:s", "9:5:3"},
-      {kAfternoon, "h:mm:ss tt", "4:30:05 PM"},
-      {kMorning, "hh:mm:ss t", "09:05:03 A"},
-      {kMidnight, "h:mm tt", "12:00 AM"},
-      {kAfternoon, "HH 'h' mm", "16 h 30"},
-      {kAfternoon, "H.mm.ss", "16.30.05"},
+      {kAfternoon, {"h:mm:ss", ':', "", ""}, "21.12.2006 16:30:05"},
+      {kMorning, {"h:mm:ss", ':', "", ""}, "05.01.2007 9:05:03"},
+      {kMorning, {"hh:mm:ss", ':', "", ""}, "05.01.2007 09:05:03"},
+      // The host's separator and markers, and its 12-hour clock.
+      {kAfternoon, {"h:mm:ss ampm", '.', "AM", "PM"}, "21.12.2006 4.30.05 PM"},
+      {kMidnight, {"ampm hh:mm", ':', "AM", "PM"}, "05.01.2007 AM 12:00"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.picture);
-    EXPECT_EQ(server::FormatTime(c.time, c.picture), c.text);
-  }
+  for (const Case& c : cases) EXPECT_EQ(server::LogTimeStamp(c.time, c.format), c.stamp) << c.format.longTimeFormat;
 }
 
-TEST(LogTime, StampIsDayMonthYearThenTime) {
-  EXPECT_EQ(server::LogTimeStamp(kAfternoon, "H:mm:ss"), "21.12.2006 16:30:05");
-  EXPECT_EQ(server::LogTimeStamp(kMorning, "H:mm:ss"), "05.01.2007 9:05:03");
-}
-
-TEST(LogTime, SystemFormatShowsHoursMinutesAndSeconds) {
-#ifndef _WIN32
-  EXPECT_EQ(server::SystemLongTimeFormat(), "H:mm:ss");
-#endif
-  std::string text = server::FormatTime(kAfternoon, server::SystemLongTimeFormat());
-  EXPECT_NE(text.find("30"), std::string::npos) << text;
-  EXPECT_NE(text.find("05"), std::string::npos) << text;
+TEST(LogTime, LinesShowTheHostsOwnTime) {
+  // One reading of the host's format serves the log and the conduit alike;
+  // a Russian locale writes the afternoon as 16:30:05 (whether the hour
+  // keeps a leading zero is the locale's choice).
+  const platform::HostTimeFormat host = platform::HostLongTimeFormat();
+  EXPECT_EQ(server::SystemLongTimeFormat().longTimeFormat, host.longTimeFormat);
+  EXPECT_EQ(server::SystemLongTimeFormat().timeSeparator, host.timeSeparator);
+  EXPECT_EQ(server::LogLine(kAfternoon, "x"), "21.12.2006 16:30:05 : x");
 }
 
 TEST(RunLog, LinesAreStampedAndKept) {
