@@ -1,8 +1,10 @@
 #pragma once
 // A conduit library loaded by path for one HotSync.
 #include <string>
+#include <vector>
 
 #include "platform/exception.h"
+#include "platform/shared_library.h"
 
 namespace palm {
 
@@ -10,7 +12,6 @@ class ConduitLibrary {
 public:
   // Throws Exception with the system's reason when the library cannot be loaded.
   explicit ConduitLibrary(const std::string& path);
-  ~ConduitLibrary();
   ConduitLibrary(const ConduitLibrary&) = delete;
   ConduitLibrary& operator=(const ConduitLibrary&) = delete;
 
@@ -24,7 +25,8 @@ public:
   }
 
 private:
-  void* handle_ = nullptr;
+  std::vector<platform::SharedLibrary> standIns_;  // unloaded after the conduit
+  platform::SharedLibrary library_;
 };
 
 }  // namespace palm

@@ -2,42 +2,22 @@
 
 #include <stdexcept>
 
-#include "tests/palm/run_program.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "platform/shared_library.h"
 
 namespace conduit_test {
 
-#ifdef _WIN32
-
-LoadedLibrary::LoadedLibrary(const std::string& path) : handle_(LoadLibraryA(path.c_str())) {
-  if (!handle_) throw std::runtime_error("cannot load " + path + ": error " + std::to_string(GetLastError()));
+LoadedLibrary::LoadedLibrary(const std::string& path) {
+  try {
+    library_ = std::make_unique<platform::SharedLibrary>(path);
+  } catch (const ESystemError& e) {
+    throw std::runtime_error("cannot load " + path + ": " + e.what());
+  }
 }
 
-LoadedLibrary::~LoadedLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+LoadedLibrary::~LoadedLibrary() = default;
 
-void* LoadedLibrary::Export(const std::string& name) const {
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name.c_str()));
-}
+void* LoadedLibrary::Export(const std::string& name) const { return library_->Export(name); }
 
-std::string ConduitLibraryPath() { return palm_testing::LibraryBesideTest("ventcond"); }
-
-#else
-
-LoadedLibrary::LoadedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (!handle_) throw std::runtime_error("cannot load " + path + ": " + dlerror());
-}
-
-LoadedLibrary::~LoadedLibrary() { dlclose(handle_); }
-
-void* LoadedLibrary::Export(const std::string& name) const { return dlsym(handle_, name.c_str()); }
-
-std::string ConduitLibraryPath() { return palm_testing::LibraryBesideTest("libventcond"); }
-
-#endif
+std::string ConduitLibraryPath() { return platform::ProgramFolder() + platform::SharedLibraryFileName("ventcond"); }
 
 }  // namespace conduit_test

@@ -2,7 +2,12 @@
 // The conduit library loaded into the test process as the HotSync Manager
 // loads it (LoadLibrary on Windows, dlopen on Linux), with its exports
 // looked up by name.
+#include <memory>
 #include <string>
+
+namespace platform {
+class SharedLibrary;
+}
 
 namespace conduit_test {
 
@@ -21,7 +26,7 @@ public:
   }
 
 private:
-  void* handle_;
+  std::unique_ptr<platform::SharedLibrary> library_;
 };
 
 // The conduit library built beside the tests.

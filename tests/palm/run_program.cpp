@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/shared_library.h"
 #include "tests/support/file_bytes.h"
 
 #ifdef _WIN32
@@ -20,20 +21,7 @@ namespace palm_testing {
 
 namespace {
 
-std::string TestFolder() {
-#ifdef _WIN32
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string self(path, n);
-  return self.substr(0, self.find_last_of("\\/") + 1);
-#else
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-  if (n <= 0) throw std::runtime_error("cannot find the test executable");
-  std::string self(path, static_cast<std::size_t>(n));
-  return self.substr(0, self.rfind('/') + 1);
-#endif
-}
+std::string TestFolder() { return platform::ProgramFolder(); }
 
 #ifdef _WIN32
 // Quoting that the C run-time's command-line parser undoes.
