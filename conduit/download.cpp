@@ -36,12 +36,13 @@ void CreateHandheldDatabase(const std::string& name, SyncDbHandle& handle) {
 
 // Every row the run would write is encoded first, so that a value the
 // handheld cannot hold stops the run before its database loses a record.
-void CheckRows(const HandheldDatabase& database, tables::TDBaseTable& table, std::vector<unsigned char>& bytes) {
+void CheckRows(const HandheldDatabase& database, const ResolvedLayout& layout, tables::TDBaseTable& table,
+               std::vector<unsigned char>& bytes) {
   std::uint32_t remaining = table.RecordCount();
   std::uint32_t row = 1;
   for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining, ++row) {
     try {
-      EncodeRecordInto(database.table, table, bytes);
+      EncodeRecordInto(layout, table, bytes);
     } catch (const ERecordError& refused) {
       throw ERecordError(std::string(refused.what()) + " (row " + std::to_string(row) + " of " +
                          std::string(tables::Schema(database.table).fileName) + ")");
@@ -49,13 +50,13 @@ void CheckRows(const HandheldDatabase& database, tables::TDBaseTable& table, std
   }
 }
 
-void WriteRows(const HandheldDatabase& database, tables::TDBaseTable& table, OpenDatabase& open,
-               unsigned char* recordBuffer) {
+void WriteRows(const HandheldDatabase& database, const ResolvedLayout& layout, tables::TDBaseTable& table,
+               OpenDatabase& open, unsigned char* recordBuffer) {
   std::uint32_t remaining = table.RecordCount();
   std::vector<unsigned char> bytes;
   bytes.reserve(kRecordBufferSize);
   for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining) {
-    EncodeRecordInto(database.table, table, bytes);
+    EncodeRecordInto(layout, table, bytes);
     std::memcpy(recordBuffer, bytes.data(), bytes.size());
     SyncRawRecord record{};
     record.dbHandle = open.Handle();
@@ -77,15 +78,16 @@ void DownloadTable(const HandheldDatabase& database, tables::TDBaseTable& table,
   const std::string component(database.component);
   progress.Show("Clearing " + component + " table...");
   table.Open();
+  const ResolvedLayout layout(database.table, table);
   {
     std::vector<unsigned char> bytes;
     bytes.reserve(kRecordBufferSize);
-    CheckRows(database, table, bytes);
+    CheckRows(database, layout, table, bytes);
   }
   ClearHandheldDatabase(database.name);
   progress.Show("Loadig data to " + component + "...");
   CheckSync(open.Open(database.name, kOpenForWriting), "SyncOpenDB", database.name);
-  WriteRows(database, table, open, recordBuffer);
+  WriteRows(database, layout, table, open, recordBuffer);
   open.Close();
   table.Close();
   platform::RemoveFile(table.FileName());

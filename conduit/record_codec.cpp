@@ -32,29 +32,6 @@ std::int32_t Signed(std::uint32_t value) { return static_cast<std::int32_t>(valu
 
 double ScaleOf(RecordKind kind) { return kind == RecordKind::Price ? 10000.0 : 100.0; }
 
-// The table's position of each field of a layout (-1 where the table has no
-// such field), worked out once per opened table rather than per record.
-const std::vector<int>& FieldPositions(const RecordLayout& layout, const tables::Table& row) {
-  struct Resolved {
-    const RecordLayout* layout = nullptr;
-    const tables::Table* table = nullptr;
-    std::uint64_t generation = 0;
-    std::vector<int> positions;
-  };
-  thread_local Resolved last[4];
-  thread_local unsigned next = 0;
-  for (Resolved& r : last)
-    if (r.layout == &layout && r.table == &row && r.generation == row.OpenGeneration()) return r.positions;
-  Resolved& r = last[next++ % 4];
-  r.positions.clear();
-  for (const RecordField& field : layout.fields)
-    r.positions.push_back(field.tableField.empty() ? -1 : row.FieldIndex(field.tableField));
-  r.layout = &layout;
-  r.table = &row;
-  r.generation = row.OpenGeneration();
-  return r.positions;
-}
-
 void DecodeFixed(const RecordField& field, int index, std::uint32_t raw, const UploadFormat& format,
                  tables::Table& row) {
   if (field.kind == RecordKind::Unused) return;
@@ -132,15 +109,21 @@ std::uint32_t EncodedFixed(const RecordLayout& layout, const RecordField& field,
 
 }  // namespace
 
-void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t size, const UploadFormat& format,
-                  tables::Table& row) {
-  const RecordLayout& layout = LayoutOf(table);
-  const std::vector<int>& positions = FieldPositions(layout, row);
+ResolvedLayout::ResolvedLayout(tables::TableId table, const tables::Table& opened) : layout_(&LayoutOf(table)) {
+  positions_.reserve(layout_->fields.size());
+  for (const RecordField& field : layout_->fields)
+    positions_.push_back(field.tableField.empty() ? -1 : opened.FieldIndex(field.tableField));
+}
+
+void DecodeRecord(const ResolvedLayout& resolved, const unsigned char* data, std::size_t size,
+                  const UploadFormat& format, tables::Table& row) {
+  const RecordLayout& layout = resolved.Layout();
   std::size_t cursor = static_cast<std::size_t>(layout.fixedSize);
   for (std::size_t f = 0; f < layout.fields.size(); ++f) {
     const RecordField& field = layout.fields[f];
+    const int position = resolved.Position(f);
     if (field.kind != RecordKind::Text) {
-      DecodeFixed(field, positions[f], ReadNumber(data, size, field.offset, WidthOf(field.kind)), format, row);
+      DecodeFixed(field, position, ReadNumber(data, size, field.offset, WidthOf(field.kind)), format, row);
       continue;
     }
     std::string_view text = "";  // never a null pointer: the table copies from it
@@ -151,28 +134,33 @@ void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t 
       text = std::string_view(start, length);
       cursor += length + 1;
     }
-    row.SetString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f], text);
+    row.SetString(position < 0 ? row.FieldByName(field.tableField) : position, text);
   }
+}
+
+void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t size, const UploadFormat& format,
+                  tables::Table& row) {
+  DecodeRecord(ResolvedLayout(table, row), data, size, format, row);
 }
 
 std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row) {
   std::vector<unsigned char> record;
-  EncodeRecordInto(table, row, record);
+  EncodeRecordInto(ResolvedLayout(table, row), row, record);
   return record;
 }
 
-void EncodeRecordInto(tables::TableId table, const tables::Table& row, std::vector<unsigned char>& record) {
-  const RecordLayout& layout = LayoutOf(table);
-  const std::vector<int>& positions = FieldPositions(layout, row);
+void EncodeRecordInto(const ResolvedLayout& resolved, const tables::Table& row, std::vector<unsigned char>& record) {
+  const RecordLayout& layout = resolved.Layout();
   thread_local std::string text;
   record.assign(static_cast<std::size_t>(layout.fixedSize), 0);
   for (std::size_t f = 0; f < layout.fields.size(); ++f) {
     const RecordField& field = layout.fields[f];
+    const int position = resolved.Position(f);
     if (field.kind != RecordKind::Text) {
-      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, positions[f], row));
+      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, position, row));
       continue;
     }
-    row.AsString(positions[f] < 0 ? row.FieldByName(field.tableField) : positions[f], text);
+    row.AsString(position < 0 ? row.FieldByName(field.tableField) : position, text);
     // The handheld ends a string at its first 0 byte.
     std::size_t length = std::min(text.size(), text.find('\0'));
     record.insert(record.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));

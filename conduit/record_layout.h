@@ -87,12 +87,37 @@ public:
   using Exception::Exception;
 };
 
+struct RecordLayout;
+
+// The layout of one handheld database matched to one opened table: where
+// each record field stands among the table's fields, found by name once so
+// that a loop over many records looks nothing up. Make it after the table's
+// Open and use it with that table until its Close; a table opened again may
+// hold its fields in another order and needs a new one. A field the table
+// lacks is kept as missing: only a record that needs it fails, with the
+// table's "not found" error.
+class ResolvedLayout {
+public:
+  ResolvedLayout(tables::TableId table, const tables::Table& opened);
+
+  const RecordLayout& Layout() const { return *layout_; }
+  // The table's index of the layout's field `field`; -1 where it has none.
+  int Position(std::size_t field) const { return positions_[field]; }
+
+private:
+  const RecordLayout* layout_;
+  std::vector<int> positions_;
+};
+
 // Upload: decodes one record, exactly the bytes the handheld sent, into the
 // fields of `row`, a table of `table` in Append or Edit state. Every field of
 // the layout gets a value. Reads nothing past `size`: fixed bytes the record
 // lacks read as 0, a string not ended within the record ends with it, and
 // strings that start past the end are empty. Fields are found by name, so a
 // table without one of them fails with the table's "not found" error.
+void DecodeRecord(const ResolvedLayout& layout, const unsigned char* data, std::size_t size,
+                  const UploadFormat& format, tables::Table& row);
+// The same for a single record: matches the layout to `row` on the way.
 void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t size, const UploadFormat& format,
                   tables::Table& row);
 
@@ -104,7 +129,8 @@ void DecodeRecord(tables::TableId table, const unsigned char* data, std::size_t 
 // outside 0..65535 or an amount or price outside 32 bits, and when the record
 // would not fit kRecordBufferSize; a date past 2040 fails with ERangeError.
 std::vector<unsigned char> EncodeRecord(tables::TableId table, const tables::Table& row);
-// The same into `record`, reusing its room: for loops over many rows.
-void EncodeRecordInto(tables::TableId table, const tables::Table& row, std::vector<unsigned char>& record);
+// The same into `record`, reusing its room, by a layout matched to `row`
+// once: for loops over many rows.
+void EncodeRecordInto(const ResolvedLayout& layout, const tables::Table& row, std::vector<unsigned char>& record);
 
 }  // namespace conduit

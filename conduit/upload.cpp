@@ -18,6 +18,7 @@ void UploadDatabase(const HandheldDatabase& database, tables::TDBaseTable& table
                     const UploadFormat& format, unsigned char* recordBuffer) {
   table.CreateTable();
   table.Open();
+  const ResolvedLayout layout(database.table, table);
   std::int32_t code = kSyncErrNone;
   for (std::uint32_t index = 0; index < kIndexLimit; ++index) {
     SyncRawRecord record{};
@@ -31,7 +32,7 @@ void UploadDatabase(const HandheldDatabase& database, tables::TDBaseTable& table
     // earlier, longer records.
     const std::size_t size = std::min<std::size_t>(record.recordLength, kRecordBufferSize);
     table.Append();
-    DecodeRecord(database.table, recordBuffer, size, format, table);
+    DecodeRecord(layout, recordBuffer, size, format, table);
     table.Post();
   }
   if (code != kSyncErrNone && code != kSyncErrNotFound) {

@@ -1,6 +1,5 @@
 #include "tables/table.h"
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -165,8 +164,6 @@ void Table::Open() {
   pending_.clear();
   modified_ = false;
   ChooseTextMaps();
-  static std::atomic<std::uint64_t> generations{0};
-  openGeneration_ = ++generations;
   state_ = State::Browse;
   First();
 }

@@ -96,9 +96,6 @@ public:
   void EmptyTable();
 
   int FieldCount() const { return static_cast<int>(fields_.size()); }
-  // Different for every Open, of this table or any other: field positions
-  // worked out once stay good for as long as this is unchanged.
-  std::uint64_t OpenGeneration() const { return openGeneration_; }
   const TableField& Field(int index) const { return fields_.at(static_cast<size_t>(index)); }
   // Case-insensitive; -1 when there is no such field.
   int FieldIndex(std::string_view name) const;
@@ -157,7 +154,6 @@ private:
   const platform::ByteMap* toAnsi_ = nullptr;  // nullptr: no conversion
   const platform::ByteMap* toFile_ = nullptr;
 
-  std::uint64_t openGeneration_ = 0;
   State state_ = State::Inactive;
   bool modified_ = false;
   bool eof_ = true;

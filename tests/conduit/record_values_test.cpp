@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "conduit/record_layout.h"
 #include "tests/conduit/conduit_rows.h"
@@ -273,6 +275,38 @@ TEST(TableFields, MissingFieldIsNamedInTheError) {
   } catch (const tables::ETableError& e) {
     EXPECT_STREQ(e.what(), "Field 'NAME' not found");
   }
+}
+
+// A layout matched once serves every record of that opening, and fields are
+// found by name, not by where the agent table's own schema puts them.
+TEST(TableFields, LayoutMatchedOnceFollowsTheFieldOrderOfTheOpenedTable) {
+  testing_support::TempDir dir;
+  tables::TDBaseTable table(dir.File("CLNTGRP.DBF"));
+  table.AddFieldDef("REMARK", tables::FieldKind::Text, 4);
+  table.AddFieldDef("NAME", tables::FieldKind::Text, 20);
+  table.AddFieldDef("CLNTGRP_ID", tables::FieldKind::Integer);
+  table.CreateTable();
+  table.Open();
+  const Bytes records[] = {FromHex("0007 41424300 00"), FromHex("fffe 00 00"), FromHex("0102 5800 00")};
+  const ResolvedLayout upload(TableId::CLNTGRP, table);
+  for (const Bytes& record : records) {
+    table.Append();
+    DecodeRecord(upload, record.data(), record.size(), UploadFormat{}, table);
+    table.Post();
+  }
+  table.Close();
+
+  table.Open();
+  const ResolvedLayout download(TableId::CLNTGRP, table);
+  Bytes written;
+  std::vector<std::string> read;
+  for (table.First(); !table.Eof(); table.Next()) {
+    EXPECT_TRUE(table.IsNull(table.FieldByName("REMARK")));
+    EncodeRecordInto(download, table, written);
+    read.push_back(ToHex(written));
+  }
+  table.Close();
+  EXPECT_EQ(read, (std::vector<std::string>{ToHex(records[0]), ToHex(records[1]), ToHex(records[2])}));
 }
 
 }  // namespace
