@@ -20,7 +20,6 @@ public:
   // Heading, information symbol and text, shown for 10 seconds.
   void ShowBalloon(const std::wstring& title, const std::wstring& text);
   void Remove();
-  bool Shown() const { return owner_ != nullptr; }
 
 private:
   NOTIFYICONDATAW Data() const;
