@@ -33,7 +33,7 @@ public:
   SyncRun(ConduitProgressCallback progress, Tdm*& dm) : progress_(progress), dm_(dm) {}
   ~SyncRun() { CleanUp(); }
 
-  // Steps 3 to 9.
+  // Steps 2 to 8.
   void Synchronise() {
     const UploadFormat format = RunFormatSettings();
     const std::string user = HotSyncUserName();

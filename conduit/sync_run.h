@@ -4,17 +4,17 @@
 //
 //   1  SyncRegisterConduit; a failure returns its code, and nothing else
 //      happens (no log entry, no file touched)
-//   3  the run's date formatting
-//   4  the user name from SyncReadUserID, "Unknown" when there is none
-//   5  the data module for that user (settings file, folders), in `dm`
-//   6  upload phase
-//   7  close the tables, point them at the download folder
-//   8  download phase
-//   9  "Finishing...", the data module freed, log entry "'Ventara' Ok."
-//  10  clean-up, also after a failure: a database still open is closed,
+//   2  the run's date formatting
+//   3  the user name from SyncReadUserID, "Unknown" when there is none
+//   4  the data module for that user (settings file, folders), in `dm`
+//   5  upload phase
+//   6  close the tables, point them at the download folder
+//   7  download phase
+//   8  "Finishing...", the data module freed, log entry "'Ventara' Ok."
+//   9  clean-up, also after a failure: a database still open is closed,
 //      the data module freed, SyncUnRegisterConduit
 //
-// A failure in steps 3 to 9 ends the run with one error entry in the
+// A failure in steps 2 to 8 ends the run with one error entry in the
 // HotSync log (the failure's text, or "Unknown Exception") and the result
 // -1. Nothing escapes: the caller is the HotSync Manager.
 //
