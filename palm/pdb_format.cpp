@@ -29,28 +29,22 @@ void CheckBlockOffset(const char* block, std::uint32_t offset, const Layout& lay
             Number(layout.fileSize) + ")");
 }
 
-}  // namespace
+// What the header says of the rest of the file.
+struct HeaderCounts {
+  std::uint32_t appInfoOffset;
+  std::uint32_t sortInfoOffset;
+  std::uint16_t records;
+};
 
-std::uint32_t FourCharCode(std::string_view text) {
-  if (text.size() != 4) throw Exception("A type or creator has four characters, not \"" + std::string(text) + "\"");
-  std::uint32_t code = 0;
-  for (char c : text) code = (code << 8) | static_cast<unsigned char>(c);
-  return code;
-}
-
-std::string FourCharText(std::uint32_t code) {
-  std::string text(4, '\0');
-  for (int i = 0; i < 4; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
-  return text;
-}
-
-PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
+// The fixed header into `db`: checks that the file holds all of it, that the
+// name has 1 to 31 bytes, and that this is a record database whose records
+// are all in this one list.
+HeaderCounts ReadRecordDatabaseHeader(std::span<const unsigned char> bytes, PdbDatabase& db) {
   const std::uint64_t size = bytes.size();
   if (size < kPdbHeaderSize)
     Corrupt("header cut short (file size " + Number(size) + ", the header needs " + Number(kPdbHeaderSize) + ")");
   const unsigned char* p = bytes.data();
 
-  PdbDatabase db;
   const unsigned char* nameEnd = std::find(p, p + 32, 0);
   if (nameEnd == p + 32) Corrupt("name not terminated within its 32 bytes");
   if (nameEnd == p) Corrupt("name empty");
@@ -62,37 +56,45 @@ PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
   db.modificationDate = GetU32(p + 40);
   db.backupDate = GetU32(p + 44);
   db.modificationNumber = GetU32(p + 48);
-  const std::uint32_t appInfoOffset = GetU32(p + 52);
-  const std::uint32_t sortInfoOffset = GetU32(p + 56);
+  const HeaderCounts counts{GetU32(p + 52), GetU32(p + 56), GetU16(p + 76)};
   db.type = GetU32(p + 60);
   db.creator = GetU32(p + 64);
   db.uniqueIdSeed = GetU32(p + 68);
   const std::uint32_t nextListId = GetU32(p + 72);
-  const std::uint16_t count = GetU16(p + 76);
 
   if (db.attributes & kPdbResourceDatabase) Corrupt("resource database, not a record database");
   if (nextListId != 0) Corrupt("record list continues in another list (id " + Number(nextListId) + ")");
+  return counts;
+}
 
+// The record entries into `db`'s records, all but their data: checks that
+// the list fits in the file, that every block starts after the list, within
+// the file and not before the block in front of it, and that no unique ID
+// is given twice. Returns the offset of every block in file order and the
+// file's size last, so that each block ends where the next one starts.
+std::vector<std::uint64_t> ReadBlockStartsInFileOrder(std::span<const unsigned char> bytes, const HeaderCounts& counts,
+                                                      PdbDatabase& db) {
+  const std::uint64_t size = bytes.size();
+  const unsigned char* p = bytes.data();
+  const std::uint16_t count = counts.records;
   const Layout layout{kPdbHeaderSize + std::uint64_t{count} * kPdbEntrySize, size};
   if (layout.listEnd > size)
     Corrupt("record count past the end of the file (" + Number(count) + " records need " + Number(layout.listEnd) +
             " bytes, file size " + Number(size) + ")");
 
-  // Offsets of every block in file order; each block's size follows from the next one.
   std::vector<std::uint64_t> starts;
-  starts.reserve(std::size_t{count} + 2);
-  if (appInfoOffset != 0) {
-    CheckBlockOffset("appInfo", appInfoOffset, layout);
-    starts.push_back(appInfoOffset);
+  starts.reserve(std::size_t{count} + 3);
+  if (counts.appInfoOffset != 0) {
+    CheckBlockOffset("appInfo", counts.appInfoOffset, layout);
+    starts.push_back(counts.appInfoOffset);
   }
-  if (sortInfoOffset != 0) {
-    CheckBlockOffset("sortInfo", sortInfoOffset, layout);
-    if (appInfoOffset != 0 && sortInfoOffset < appInfoOffset)
-      Corrupt("sortInfo block starts before the appInfo block (" + Number(sortInfoOffset) + " < " +
-              Number(appInfoOffset) + ")");
-    starts.push_back(sortInfoOffset);
+  if (counts.sortInfoOffset != 0) {
+    CheckBlockOffset("sortInfo", counts.sortInfoOffset, layout);
+    if (counts.appInfoOffset != 0 && counts.sortInfoOffset < counts.appInfoOffset)
+      Corrupt("sortInfo block starts before the appInfo block (" + Number(counts.sortInfoOffset) + " < " +
+              Number(counts.appInfoOffset) + ")");
+    starts.push_back(counts.sortInfoOffset);
   }
-  const std::size_t firstRecord = starts.size();
 
   db.records.resize(count);
   std::unordered_map<std::uint32_t, std::size_t> seenIds;
@@ -120,14 +122,43 @@ PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
     }
   }
   starts.push_back(size);
+  return starts;
+}
 
+// The blocks' bytes into `db`, each from its start up to the next one; the
+// starts are checked already, so this checks nothing.
+void CopyBlocksUpToNextStart(std::span<const unsigned char> bytes, const HeaderCounts& counts,
+                             const std::vector<std::uint64_t>& starts, PdbDatabase& db) {
+  const unsigned char* p = bytes.data();
   auto block = [&](std::size_t k) {
     return std::vector<unsigned char>(p + starts[k], p + starts[k + 1]);
   };
   std::size_t k = 0;
-  if (appInfoOffset != 0) db.appInfo = block(k++);
-  if (sortInfoOffset != 0) db.sortInfo = block(k++);
-  for (std::size_t i = 0; i < count; ++i) db.records[i].data = block(firstRecord + i);
+  if (counts.appInfoOffset != 0) db.appInfo = block(k++);
+  if (counts.sortInfoOffset != 0) db.sortInfo = block(k++);
+  for (PdbRecord& record : db.records) record.data = block(k++);
+}
+
+}  // namespace
+
+std::uint32_t FourCharCode(std::string_view text) {
+  if (text.size() != 4) throw Exception("A type or creator has four characters, not \"" + std::string(text) + "\"");
+  std::uint32_t code = 0;
+  for (char c : text) code = (code << 8) | static_cast<unsigned char>(c);
+  return code;
+}
+
+std::string FourCharText(std::uint32_t code) {
+  std::string text(4, '\0');
+  for (int i = 0; i < 4; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+  return text;
+}
+
+PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
+  PdbDatabase db;
+  const HeaderCounts counts = ReadRecordDatabaseHeader(bytes, db);
+  const std::vector<std::uint64_t> starts = ReadBlockStartsInFileOrder(bytes, counts, db);
+  CopyBlocksUpToNextStart(bytes, counts, starts, db);
   return db;
 }
 
