@@ -1,7 +1,9 @@
 // kadrel_screens DIR: opens the exchange server's window with a log from a
 // real exchange, then its settings dialog, its about box and its tray menu,
 // and saves a picture of each as a BMP file in DIR (scripts/screenshots turns
-// them into the PNG files of docs/).
+// them into the PNG files of docs/). DIR holds the program's own files; the
+// settings are those a user would have: port 18000 and an agents folder on
+// drive C, made afresh for the pictures and removed afterwards.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -9,7 +11,9 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "server/win32/kadrel_app.h"
@@ -19,6 +23,21 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// Where a user would keep the agents' folders; nothing else lives in the
+// folder above it in the test prefix.
+constexpr wchar_t kProductFolder[] = L"C:\\Вентара";
+constexpr wchar_t kAgentsFolder[] = L"C:\\Вентара\\Агенты";
+constexpr wchar_t kAgentFolder[] = L"C:\\Вентара\\Агенты\\Ivan1";
+
+// The settings file holds text in the ANSI code page.
+std::string Ansi(const std::wstring& text) {
+  std::string out(text.size() * 2, '\0');
+  int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                   static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(static_cast<size_t>(length > 0 ? length : 0));
+  return out;
+}
 
 // Saves what the screen shows inside the window's frame.
 bool SaveWindowPicture(HWND window, const std::string& path) {
@@ -88,13 +107,23 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&controls);
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  CreateDirectoryA((dir + "\\Ivan1").c_str(), nullptr);
+  // What an earlier run left would change the log; the agent's folder is
+  // all the exchange needs.
+  std::error_code ignored;
+  std::filesystem::remove_all(kProductFolder, ignored);
+  if (!CreateDirectoryW(kProductFolder, nullptr) || !CreateDirectoryW(kAgentsFolder, nullptr) ||
+      !CreateDirectoryW(kAgentFolder, nullptr)) {
+    std::fprintf(stderr, "kadrel_screens: cannot make the agents folder (error %lu)\n", GetLastError());
+    return 1;
+  }
   FILE* ini = std::fopen((dir + "\\Kadrel.ini").c_str(), "wb");
   std::fprintf(ini, "[CONFIG]\r\nPORT=18000\r\nDETAIL=1\r\nPATH=%s\r\n[LOCATION]\r\nTOP=60\r\nLEFT=60\r\nWIDTH=640\r\nHEIGHT=330\r\n",
-               dir.c_str());
+               Ansi(kAgentsFolder).c_str());
   std::fclose(ini);
 
   kadrel::KadrelApp app(dir);
+  // The settings' port, but on this machine only.
+  app.Listener().SetLocalAddress("127.0.0.1");
   if (!app.Start(SW_SHOWNORMAL)) return 1;
   HWND main = app.Window().Handle();
   // The exchange ends with the information box; the picture shows both.
@@ -140,5 +169,6 @@ int main(int argc, char** argv) {
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   testing_support::PumpUntil([&] { return app.Window().Handle() == nullptr; });
+  std::filesystem::remove_all(kProductFolder, ignored);
   return ok ? 0 : 1;
 }
