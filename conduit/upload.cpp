@@ -19,6 +19,9 @@ void UploadDatabase(const HandheldDatabase& database, tables::TDBaseTable& table
   table.CreateTable();
   table.Open();
   const ResolvedLayout layout(database.table, table);
+  // One database is one batch: its rows reach the file together, at the
+  // latest when the table closes (also after a failed read).
+  table.BeginBatch();
   std::int32_t code = kSyncErrNone;
   for (std::uint32_t index = 0; index < kIndexLimit; ++index) {
     SyncRawRecord record{};

@@ -7,7 +7,8 @@
 // Article, Firm, Constant, Price, Sale, SaleDetail, SalePay):
 //   SyncOpenDB read-only; "not found" skips it without a trace
 //   "Uploading <name>..."
-//   create and open the table file (an existing file fails the run)
+//   create and open the table file (an existing file fails the run); its
+//   rows collect in one batch that reaches the file at close
 //   SyncReadRecordByIndex from index 0 until "not found"; each record
 //   becomes a posted row
 //   SyncCloseDB, close the table

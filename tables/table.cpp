@@ -162,6 +162,7 @@ void Table::Open() {
   fileSize_ = size;
   windowSize_ = 0;
   pending_.clear();
+  batch_ = false;
   modified_ = false;
   ChooseTextMaps();
   state_ = State::Browse;
@@ -171,23 +172,25 @@ void Table::Open() {
 void Table::Close() {
   if (!Active()) return;
   state_ = State::Inactive;
+  batch_ = false;
   current_ = nullptr;
   eof_ = true;
-  // Whatever fails, the file is closed: a retry must not find it held.
-  platform::File file = std::move(file_);
-  if (!pending_.empty()) {
-    pending_.push_back(kEndOfFile);
-    file.WriteAt(dataEnd_, pending_.data(), pending_.size());
+  try {
+    FlushPending();
+    if (modified_) {
+      modified_ = false;
+      StampToday(header_);
+      char head[kHeaderSize];
+      WriteHeader(header_, head);
+      file_.WriteAt(0, head, kHeaderSize);
+    }
+  } catch (...) {
+    // Whatever fails, the file is closed: a retry must not find it held.
     pending_.clear();
+    file_ = platform::File();
+    throw;
   }
-  if (modified_) {
-    modified_ = false;
-    StampToday(header_);
-    char head[kHeaderSize];
-    WriteHeader(header_, head);
-    file.WriteAt(0, head, kHeaderSize);
-  }
-  file.Close();
+  file_.Close();
 }
 
 void Table::EmptyTable() {
@@ -224,11 +227,34 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
 
 void Table::FlushPending() {
   if (pending_.empty()) return;
-  pending_.push_back(kEndOfFile);
-  file_.WriteAt(dataEnd_, pending_.data(), pending_.size());
-  dataEnd_ += pending_.size() - 1;
-  if (fileSize_ < dataEnd_ + 1) fileSize_ = dataEnd_ + 1;
+  AppendToFile(pending_);
   pending_.clear();
+}
+
+void Table::AppendToFile(std::vector<char>& records) {
+  // The records and a new end byte in one write: whenever a crash comes,
+  // the file ends in whole records or in the end byte.
+  records.push_back(kEndOfFile);
+  try {
+    file_.WriteAt(dataEnd_, records.data(), records.size());
+  } catch (...) {
+    records.pop_back();
+    throw;
+  }
+  records.pop_back();
+  dataEnd_ += records.size();
+  if (fileSize_ < dataEnd_ + 1) fileSize_ = dataEnd_ + 1;
+}
+
+void Table::BeginBatch() {
+  RequireActive();
+  batch_ = true;
+}
+
+void Table::CommitBatch() {
+  if (!Active()) return;
+  FlushPending();
+  batch_ = false;
 }
 
 void Table::ForgetWindowPastEnd() {
@@ -278,6 +304,7 @@ void Table::Append() {
   RequireActive();
   FinishUpdate();
   record_.assign(header_.recordLength, ' ');
+  record_.reserve(record_.size() + 1);  // room for the end byte it is written with
   current_ = record_.data();
   state_ = State::Append;
 }
@@ -297,9 +324,13 @@ void Table::Post() {
     if (header_.recordCount == 0xFFFFFFFFu) throw ETableError("The table cannot hold more records");
     ForgetWindowPastEnd();
     position_ = dataEnd_ + pending_.size();
-    pending_.insert(pending_.end(), record_.begin(), record_.end());
+    if (batch_) {
+      pending_.insert(pending_.end(), record_.begin(), record_.end());
+      if (pending_.size() >= kBlockSize) FlushPending();
+    } else {
+      AppendToFile(record_);
+    }
     ++header_.recordCount;
-    if (pending_.size() >= kBlockSize) FlushPending();
   } else if (state_ == State::Edit) {
     if (position_ >= dataEnd_) {
       std::memcpy(pending_.data() + (position_ - dataEnd_), record_.data(), record_.size());

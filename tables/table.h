@@ -12,11 +12,15 @@
 //   integer text invalid   reads as 0           error
 //   text fields            ANSI <-> OEM always  by the file's language driver
 //
-// I/O goes through large blocks: reads fill a window of the file, appended
-// records collect in a buffer that reaches the file in one write, and the
-// header is written once, at Close, when something changed. Nothing read
-// from the file is trusted: the walk stops at the file's real end whatever
-// the record count says, and no allocation depends on a count from the file.
+// Reads fill a window of the file, a large block at a time. A posted record
+// is in the file when Post returns: it goes over the end byte, with a new
+// end byte after it, in one write, so that a crash loses nothing posted.
+// A caller that posts many records in one go may open a batch instead: its
+// records collect in memory and reach the file together. The header (its
+// record count) is written once, at Close, when something changed. Nothing
+// read from the file is trusted: the walk stops at the file's real end
+// whatever the record count says, and no allocation depends on a count from
+// the file.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,15 +60,12 @@ struct TableField {
 
 class Table {
 public:
-  enum class State { Inactive, Browse, Append, Edit };
-
   explicit Table(Flavour flavour, std::string fileName = {});
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
   // Closes an open table; call Close yourself to learn of a failure.
   virtual ~Table();
 
-  Flavour GetFlavour() const { return flavour_; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
   const std::string& FileName() const { return fileName_; }
 
@@ -78,7 +79,6 @@ public:
   void Open();
   void Close();
   bool Active() const { return state_ != State::Inactive; }
-  State GetState() const { return state_; }
 
   void First();
   void Next();
@@ -88,6 +88,14 @@ public:
   void Edit();
   void Post();
   void Cancel();
+
+  // From BeginBatch on, appended records wait in memory and reach the file
+  // together: at CommitBatch, whenever a block's worth has collected, before
+  // a read that needs the file, and at Close. CommitBatch writes them and
+  // ends the batch. Both do nothing when there is nothing to do.
+  void BeginBatch();
+  void CommitBatch();
+  bool InBatch() const { return batch_; }
 
   // Record slots in the header, deleted ones included.
   std::uint32_t RecordCount() const { return header_.recordCount; }
@@ -140,6 +148,8 @@ private:
   const char* Fetch(std::uint64_t offset, std::size_t size);
   void ReadFrom(std::uint64_t position);
   void FlushPending();
+  // Writes the records and a new end byte over the end byte.
+  void AppendToFile(std::vector<char>& records);
   void ForgetWindowPastEnd();
   void RequireActive() const;
   void FinishUpdate();
@@ -154,7 +164,9 @@ private:
   const platform::ByteMap* toAnsi_ = nullptr;  // nullptr: no conversion
   const platform::ByteMap* toFile_ = nullptr;
 
+  enum class State { Inactive, Browse, Append, Edit };
   State state_ = State::Inactive;
+  bool batch_ = false;
   bool modified_ = false;
   bool eof_ = true;
   std::uint64_t position_ = 0;  // start of the current record; 0 before the first
@@ -164,7 +176,7 @@ private:
   std::vector<char> window_;  // a block of the file, for reading
   std::uint64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;
-  std::vector<char> pending_;  // appended records not yet in the file
+  std::vector<char> pending_;  // the batch's records, not yet in the file
   std::uint64_t dataEnd_ = 0;  // where the end byte is, and appended records go
   std::uint64_t fileSize_ = 0;
 };

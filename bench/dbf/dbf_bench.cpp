@@ -1,6 +1,9 @@
 // dbf-bench N PATH: writes N CLIENT records with the conduit's widths, then
-// reads them back, timing each phase from create/open to close. The workload
-// is fixed so that the figures compare with other DBF libraries.
+// reads them back, timing each phase from create/open to close. The write
+// runs twice: in one batch (as the conduit writes a database), and posting
+// each record straight to the file (as the exchange server stores a line).
+// The workload is fixed so that the figures compare with other DBF
+// libraries.
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -42,11 +45,12 @@ private:
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void Write(const std::string& path, long n) {
+void Write(const std::string& path, long n, bool batch) {
   tables::TDBaseTable table(path);
   table.SetFieldDefs(tables::Schema(tables::TableId::CLIENT).fields);
   table.CreateTable();
   table.Open();
+  if (batch) table.BeginBatch();
   const int clientId = table.FieldByName("CLIENT_ID"), groupId = table.FieldByName("CLNTGRP_ID"),
             categoryId = table.FieldByName("CATEGOR_ID"), debt = table.FieldByName("DEBT_CASH"),
             sale = table.FieldByName("SALE_SUM"), paid = table.FieldByName("PAYMNT_SUM"),
@@ -102,7 +106,9 @@ int main(int argc, char** argv) {
   if (argc != 3 || std::string(argv[1]) == "--help") {
     std::fprintf(argc == 2 ? stdout : stderr,
                  "Usage: dbf-bench N PATH\n"
-                 "Writes N CLIENT records to PATH (which must not exist) and reads them back.\n");
+                 "Writes N CLIENT records to PATH (which must not exist) in one batch and\n"
+                 "reads them back; then writes them again to PATH.each, each record\n"
+                 "straight to the file as it is posted.\n");
     return argc == 2 ? 0 : 2;
   }
   char* end = nullptr;
@@ -114,7 +120,7 @@ int main(int argc, char** argv) {
   std::string path = argv[2];
   try {
     auto start = Clock::now();
-    Write(path, n);
+    Write(path, n, true);
     double writeSeconds = Seconds(start);
     std::printf("RESULT op=write n=%ld seconds=%.6f recs_per_s=%.0f\n", n, writeSeconds, n / writeSeconds);
 
@@ -125,6 +131,18 @@ int main(int argc, char** argv) {
     double readSeconds = Seconds(start);
     std::printf("RESULT op=read n=%ld seconds=%.6f recs_per_s=%.0f sum=%.4f namelen=%ld\n", records, readSeconds,
                 records / readSeconds, sum, nameLength);
+
+    const std::string each = path + ".each";
+    start = Clock::now();
+    Write(each, n, false);
+    writeSeconds = Seconds(start);
+    std::printf("RESULT op=write-each n=%ld seconds=%.6f recs_per_s=%.0f\n", n, writeSeconds, n / writeSeconds);
+    records = Read(each, sum, nameLength);
+    platform::RemoveFile(each);
+    if (records != n) {
+      std::fprintf(stderr, "dbf-bench: %ld records written one by one, %ld read back\n", n, records);
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dbf-bench: %s\n", e.what());
     return 1;

@@ -53,6 +53,7 @@ void MakeSaleLines(const std::string& path, long records) {
   table.SetFieldDefs(tables::Schema(tables::TableId::SALEDET).fields);
   table.CreateTable();
   table.Open();
+  table.BeginBatch();
   for (long i = 1; i <= records; ++i) {
     table.Append();
     table.SetInteger(0, i);

@@ -416,3 +416,35 @@ TEST_F(TableRead, EditTheRecordJustAppended) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableBatch, RecordsOfABatchAreReadBackAndCountedAtClose) {
+  TempDir dir;
+  std::string path = dir.File("B.DBF");
+  testing_support::WriteBytes(path, MakeDbf({"N:N:4:0"}, {}));
+  TDBaseTable table(path);
+  table.Open();
+  table.BeginBatch();
+  for (int value : {1, 2}) {
+    table.Append();
+    table.SetInteger(0, value);
+    table.Post();
+  }
+  // A read needs the file: what the batch holds goes there first.
+  table.First();
+  std::vector<std::int64_t> seen;
+  for (; !table.Eof(); table.Next()) seen.push_back(table.AsInteger(0));
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+  table.Append();
+  table.SetInteger(0, 3);
+  table.Post();
+  table.CommitBatch();
+  EXPECT_FALSE(table.InBatch());
+  table.Close();
+  std::string bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.substr(32 + 32 + 1), "    1    2    3\x1A");
+  EXPECT_EQ(bytes[4], 3);
+}
+
+}  // namespace
