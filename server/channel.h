@@ -30,6 +30,9 @@ public:
   // One line, without its LF and a CR right before it. Waits at most
   // `timeoutMs` for the line to be complete; 0 takes only what has arrived.
   virtual ReadStatus ReadLine(int timeoutMs, std::string& line) = 0;
+  // True when a whole line has arrived and not been read yet: the next
+  // ReadLine returns it without waiting.
+  virtual bool HasCompleteLine() = 0;
 
   // Limits on a peer that holds a connection without moving the exchange
   // on, in milliseconds, 0 for none: `greetingMs` bounds ReadExact (the

@@ -4,6 +4,7 @@
 #include "server/dialogue.h"
 #include "server/ordered_host.h"
 #include "server/peer_log.h"
+#include "server/table_staging.h"
 #include "server/texts.h"
 
 namespace server {
@@ -45,6 +46,18 @@ bool TDM::TCPServerExecute(Channel& channel) {
     // Without a record the connection can never make progress.
     channel.Close();
     return false;
+  }
+  // Records of lines that arrived together share one write, but none waits
+  // in memory while this pass may wait for the handheld.
+  if (!channel.HasCompleteLine()) {
+    try {
+      CommitReceived(*record);
+    } catch (const std::exception& error) {
+      // Records that cannot be stored end the exchange, their error alone on its line.
+      PeerLog(impl_->host, record->peerAddress, false).Line(error.what());
+      channel.Close();
+      return false;
+    }
   }
   RunningSettings settings = impl_->host.Settings();
   return Dialogue(channel, *record, impl_->host, settings).Pass();

@@ -53,6 +53,8 @@ ReadStatus MemoryChannel::ReadLine(int timeoutMs, std::string& line) {
   return ReadStatus::Ok;
 }
 
+bool MemoryChannel::HasCompleteLine() { return IsOpen() && input_.find('\n', read_) != std::string::npos; }
+
 bool MemoryChannel::WriteLine(std::string_view bytes) {
   if (!IsOpen() || lines_.size() >= writesAllowed_) return false;
   lines_.emplace_back(bytes);

@@ -22,15 +22,26 @@ std::string DbfName(std::string_view table, const char* extension) {
   return name.append(extension);
 }
 
+// Deletes an earlier received file, unless a connection still fills it:
+// opening it fails then, as the table library opens its files for one owner.
+// (Windows refuses to delete an open file anyway; elsewhere the check is ours.)
+void RemoveReceived(const std::string& path) {
+  platform::File(path, platform::File::Mode::OpenExisting).Close();
+  platform::RemoveFile(path);
+}
+
 void PrepareReceived(TClientData& record, std::string_view name, const tables::TableSchema& definition) {
   std::string folder = StagingFolder(record, "IN");
   // Any earlier copy goes, whatever the case of its name.
   std::string file = DbfName(name, ".dbf");
-  for (const std::string& old : FilesNamedIgnoringCase(folder, file)) platform::RemoveFile(old);
+  for (const std::string& old : FilesNamedIgnoringCase(folder, file)) RemoveReceived(old);
   tables::Table& table = *record.openTable;
   table.SetFileName(folder + file);
   table.SetFieldDefs(definition.fields);
   table.CreateTable();
+  // Held from now on, so that no other connection takes the file away
+  // before the first record comes.
+  table.Open();
   record.currentTableName = std::string(name);
 }
 
@@ -83,6 +94,7 @@ bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink&
   tables::Table& table = *record.openTable;
   try {
     if (!table.Active()) table.Open();
+    if (!table.InBatch()) table.BeginBatch();
     table.Append();
     for (int i = 0; i < table.FieldCount() && static_cast<size_t>(i) < values.size(); ++i)
       if (!values[static_cast<size_t>(i)].empty()) SetFieldFromText(table, i, values[static_cast<size_t>(i)]);
@@ -93,6 +105,10 @@ bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink&
     return false;
   }
   return true;
+}
+
+void CommitReceived(TClientData& record) {
+  if (record.openTable) record.openTable->CommitBatch();
 }
 
 std::optional<std::string> NextRecordLine(TClientData& record) {

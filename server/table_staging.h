@@ -16,9 +16,12 @@ namespace server {
 enum class TableDirection { Receiving, Sending };
 
 // Receiving: deletes IN/<name>.dbf if present and creates it anew, empty,
-// from `definition`; returns 0. Sending: copies OUT/<name>.dbf whole into
-// the record's snapshot and returns its record slot count (deleted records
-// included), or -1 when the file does not exist. Table errors propagate.
+// from `definition`, and keeps it open for the records; returns 0. A file
+// that another connection still holds open is left alone: that is an error,
+// as on a system that cannot delete an open file. Sending: copies
+// OUT/<name>.dbf whole into the record's snapshot and returns its record
+// slot count (deleted records included), or -1 when the file does not
+// exist. Table errors propagate.
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
                           TableDirection direction);
 
@@ -26,8 +29,16 @@ using LogSink = std::function<void(const std::string&)>;
 
 // Appends one received record to the open table. When a value does not
 // convert or the record cannot be stored, logs the error's text, discards
-// the record and returns false; records stored before stay.
+// the record and returns false; records stored before stay. The record may
+// wait in memory, with those of other lines that arrived with it, until
+// CommitReceived or the table's close.
 bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink& log);
+
+// Writes the received records that wait in memory to the file. The worker
+// calls it before it may wait for the handheld, so that every record whose
+// line was handled is in the file while nothing else happens. Table errors
+// propagate.
+void CommitReceived(TClientData& record);
 
 // The next line of the snapshot, its values joined by the separator; nothing
 // when the snapshot is exhausted. CLIENT and ARTICLE send their chosen

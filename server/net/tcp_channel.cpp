@@ -141,6 +141,15 @@ TcpChannel::Fill TcpChannel::FillWithin(Deadline deadline, Deadline limit) {
   return fill;
 }
 
+bool TcpChannel::HasCompleteLine() {
+  if (closeRequested_) return false;
+  const char* data = buffer_.data() + start_;
+  const std::size_t size = end_ - start_;
+  if (scanned_ < size && std::memchr(data + scanned_, '\n', size - scanned_)) return true;
+  scanned_ = size;
+  return false;
+}
+
 std::optional<ReadStatus> TcpChannel::TakeLine(std::string& line) {
   if (closeRequested_) return Report(Fill::Lost);
   const char* data = buffer_.data() + start_;

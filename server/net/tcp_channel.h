@@ -64,6 +64,7 @@ public:
   bool IsOpen() const override { return open_; }
   ReadStatus ReadExact(std::size_t count, std::string& bytes) override;
   ReadStatus ReadLine(int timeoutMs, std::string& line) override;
+  bool HasCompleteLine() override;
   bool WriteLine(std::string_view bytes) override;
   void Close() override;
   void SetLimits(int greetingMs, int idleMs) override;

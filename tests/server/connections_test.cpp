@@ -2,6 +2,7 @@
 // time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <thread>
@@ -45,6 +46,41 @@ TEST_F(Connections, SameAddressKeptApart) {
   EXPECT_EQ(petr.size(), 353u + 328 + 1);
   EXPECT_EQ(ivan.substr(353 + 328, 10), LiveRecord({Right("12", 9)}));
   EXPECT_EQ(host_.finished, (std::vector<std::string>{"Petr", "Ivan1"}));
+}
+
+// A second connection for the same agent announces the table the first is
+// still receiving: the file being filled stays the first one's, the second
+// connection ends without an answer and the log says why. Once the first
+// table is whole, a later upload replaces it as usual.
+TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
+  MakeAgent("Ivan1");
+  server::MemoryChannel first("10.0.0.7"), second("10.0.0.8"), later("10.0.0.9");
+  first.Feed(Greeting("Ivan1") + A("SALEPAY·3\n1\n"));
+  EXPECT_TRUE(Start(first));
+  second.Feed(Greeting("Ivan1") + A("salepay·1\n9\n"));
+  EXPECT_FALSE(Start(second));
+  dm_.TCPServerDisconnect(second);
+  first.Feed("2\n3\nBYE\n");
+  EXPECT_FALSE(Continue(first));
+  dm_.TCPServerDisconnect(first);
+
+  EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
+  EXPECT_TRUE(second.ClosedByServer());
+  auto refused = std::find_if(host_.log.begin(), host_.log.end(), [](const std::string& line) {
+    return line.rfind("IP: 10.0.0.8 - Cannot open file", 0) == 0 && line.find("SALEPAY.dbf") != std::string::npos;
+  });
+  EXPECT_NE(refused, host_.log.end()) << "the reason is logged";
+  std::string ivan = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+  ASSERT_EQ(ivan.size(), 353u + 3 * 328 + 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ivan.substr(353 + 328 * static_cast<size_t>(i), 10), LiveRecord({Right(std::to_string(i + 1), 9)}));
+
+  later.Feed(Greeting("Ivan1") + A("SALEPAY·1\n7\nBYE\n"));
+  EXPECT_FALSE(Start(later));
+  dm_.TCPServerDisconnect(later);
+  std::string replaced = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+  ASSERT_EQ(replaced.size(), 353u + 328 + 1);
+  EXPECT_EQ(replaced.substr(353, 10), LiveRecord({Right("7", 9)}));
 }
 
 // A host that notices when a second request arrives while one is inside it.
