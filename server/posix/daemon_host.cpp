@@ -1,6 +1,8 @@
 #include "server/posix/daemon_host.h"
 
 #include "platform/codepage.h"
+#include "platform/local_time.h"
+#include "server/log/run_log.h"
 #include "server/peer_log.h"
 #include "server/texts.h"
 
@@ -8,7 +10,17 @@ namespace kadreld {
 
 void DaemonHost::AddLogLine(const std::string& line) {
   std::lock_guard lock(mutex_);
-  out_ << platform::AnsiToUtf8(log_.Add(line)) << '\n' << std::flush;
+  const std::string stamped = server::LogLine(platform::NowLocal(), line);
+  out_ << platform::AnsiToUtf8(stamped) << '\n' << std::flush;
+  std::string reason = file_.Append(stamped);
+  if (!reason.empty() && !refusing_) {
+    errors_ << "kadreld: cannot write the log file \"" << file_.Path() << "\": " << reason
+            << "; its lines are kept until it can be written" << std::endl;
+  } else if (reason.empty() && refusing_) {
+    errors_ << "kadreld: the log file \"" << file_.Path() << "\" is written again"
+            << std::endl;
+  }
+  refusing_ = !reason.empty();
 }
 
 void DaemonHost::ShowExchangeFinished(const std::string& agentName) {
@@ -18,9 +30,9 @@ void DaemonHost::ShowExchangeFinished(const std::string& agentName) {
 
 void DaemonHost::Log(const char* utf8Text) { AddLogLine(platform::Utf8ToAnsi(utf8Text)); }
 
-void DaemonHost::AppendLogTo(const std::string& path) {
+void DaemonHost::EndLogBlock() {
   std::lock_guard lock(mutex_);
-  log_.AppendTo(path);
+  file_.EndBlock();
 }
 
 }  // namespace kadreld

@@ -1,22 +1,25 @@
 #pragma once
 // The exchange server's host without a window: every log line goes,
-// time-stamped, to standard output in UTF-8 and into the run's log, which is
-// appended to the log file when the daemon stops. There are no menus; the
-// information box at a graceful end becomes a log line; tray balloons are
-// dropped (the window's log never holds them, and the agent's own line says
-// the same).
+// time-stamped, to standard output in UTF-8 and at once to the log file
+// (Kadrel.log), in the ANSI code page; the daemon keeps no log of its own,
+// however long it runs. There are no menus; the information box at a
+// graceful end becomes a log line; tray balloons are dropped (the window's
+// log never holds them, and the agent's own line says the same).
 #include <mutex>
 #include <ostream>
 #include <string>
 
 #include "server/host.h"
-#include "server/log/run_log.h"
+#include "server/posix/log_file.h"
 
 namespace kadreld {
 
 class DaemonHost : public server::Host {
 public:
-  DaemonHost(server::RunningSettings settings, std::ostream& out) : settings_(std::move(settings)), out_(out) {}
+  // `errors` hears once when the log file starts refusing lines, and once
+  // when it takes them again.
+  DaemonHost(server::RunningSettings settings, std::ostream& out, LogFile& file, std::ostream& errors)
+      : settings_(std::move(settings)), out_(out), file_(file), errors_(errors) {}
 
   void AddLogLine(const std::string& line) override;
   void ShowTrayBalloon(const std::string&) override {}
@@ -27,14 +30,17 @@ public:
 
   // A fixed text of the daemon's own, written in UTF-8 in the source.
   void Log(const char* utf8Text);
-  // Throws ESystemError.
-  void AppendLogTo(const std::string& path);
+  // The empty line that ends the run's block in the log file. Throws
+  // ESystemError when the file still refuses lines.
+  void EndLogBlock();
 
 private:
   const server::RunningSettings settings_;
   std::ostream& out_;
-  std::mutex mutex_;  // the workers' lines and the daemon's own
-  server::RunLog log_;
+  std::mutex mutex_;  // the workers' lines and the daemon's own, one at a time
+  LogFile& file_;
+  std::ostream& errors_;
+  bool refusing_ = false;
 };
 
 }  // namespace kadreld

@@ -1,13 +1,14 @@
 // kadreld: the exchange server as a Linux daemon. Reads Kadrel.ini, listens
-// for handhelds, logs to standard output, and on SIGINT or SIGTERM breaks
-// every connection, stops and appends the run's log to Kadrel.log (or the
-// file --log names).
+// for handhelds, logs each line to standard output and to Kadrel.log (or the
+// file --log names) as it comes, and on SIGINT or SIGTERM breaks every
+// connection and stops.
 #include <signal.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -18,6 +19,7 @@
 #include "server/net/connection_handler.h"
 #include "server/net/listener.h"
 #include "server/posix/daemon_host.h"
+#include "server/posix/log_file.h"
 #include "server/settings/server_settings.h"
 
 namespace {
@@ -41,14 +43,15 @@ constexpr char kUsage[] =
     "                   A missing file or key gives the default. PORT=0 lets the\n"
     "                   system choose a free port. An ALLOW entry that cannot be\n"
     "                   read stops the server before it listens.\n"
-    "  --log FILE       the file the run's log is appended to when the server\n"
-    "                   stops (default: Kadrel.log beside the settings file)\n"
+    "  --log FILE       the log file each line is appended to as it is logged\n"
+    "                   (default: Kadrel.log beside the settings file)\n"
     "  --bind ADDRESS   listen on this local address only (default: every one)\n"
     "  --help           this text\n"
     "\n"
-    "Every log line goes to standard output; the port listened on is told on\n"
-    "standard error. SIGINT or SIGTERM stops the server: open connections are\n"
-    "broken, and the run's log is appended to the log file.\n"
+    "Every log line goes to standard output and to the log file; the port\n"
+    "listened on is told on standard error. SIGINT or SIGTERM stops the server:\n"
+    "open connections are broken, and an empty line ends the run's block in the\n"
+    "log file.\n"
     "\n"
     "Exit codes: 0 stopped, 1 failed, 2 wrong usage, 3 cannot listen.\n";
 
@@ -111,8 +114,16 @@ int Run(const Options& options) {
   signal(SIGPIPE, SIG_IGN);
 
   server::ServerConfig config = server::ReadServerConfig(options.config);
+  // Before anything is served: a log that cannot be written is known at once.
+  std::optional<kadreld::LogFile> logFile;
+  try {
+    logFile.emplace(options.log);
+  } catch (const ESystemError& e) {
+    std::cerr << "kadreld: " << e.what() << "\n";
+    return kFailed;
+  }
 
-  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout);
+  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, *logFile, std::cerr);
   server::TDM dataModule(host);
   server::DataModuleHandler<server::TDM> handler(dataModule);
   server::Listener listener(handler, host);
@@ -143,9 +154,9 @@ int Run(const Options& options) {
   listener.Stop();
   host.Log("Завершение работы;");
   try {
-    host.AppendLogTo(options.log);
+    host.EndLogBlock();
   } catch (const std::exception& e) {
-    std::cerr << "kadreld: the log of this run was not saved: " << platform::AnsiToUtf8(e.what()) << "\n";
+    std::cerr << "kadreld: the log of this run is not whole: " << e.what() << "\n";
     return kFailed;
   }
   return kStopped;

@@ -1,6 +1,7 @@
 // kadreld as a real process, driven by the handheld tool as another real
 // process over loopback: a complete exchange, stopping by signal, the log on
-// standard output and in Kadrel.log, and a port already in use.
+// standard output and in Kadrel.log as it is written, what a killed daemon
+// leaves, and a port already in use.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -42,6 +44,18 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until the file holds `part` (a running program writes it); false
+// when the generous limit passes first.
+bool AwaitFileText(const std::string& path, const std::string& part,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (platform::FileExists(path) && Contains(ReadBytes(path), part)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 class Kadreld : public ::testing::Test {
 protected:
@@ -285,6 +299,63 @@ TEST_F(Kadreld, LogOptionNamesTheLogFileInsteadOfTheOneBesideTheSettings) {
   EXPECT_FALSE(platform::FileExists(dir_.File("Kadrel.log")));
 }
 
+// Killed in the middle of an upload, the daemon leaves every record whose
+// line it had handled before it waited for the next one, and every log line
+// it had written.
+TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
+  WriteSettings(0, true);
+  int port = Start();
+  ASSERT_NE(port, 0);
+  LoopbackClient client(port);
+  client.Send(std::string("\x01\xFF\x05") + "Ivan1");
+  ASSERT_EQ(client.ReadLine(), "OK");
+  auto Record = [](int id) { return platform::Utf8ToAnsi(std::to_string(id) + "·7·25.12.2006"); };
+  std::string lines = platform::Utf8ToAnsi("SALEPAY·60\n");
+  for (int id = 1; id <= 50; ++id) lines += Record(id) + "\n";
+  client.Send(lines);
+  auto Handled = [](int id) { return " - Прием данных: " + std::to_string(id) + "·7·25.12.2006\n"; };
+  ASSERT_TRUE(AwaitFileText(StdoutPath(), Handled(50)));
+  // A line sent after the fiftieth was handled: the worker waited for it.
+  client.Send(Record(51) + "\n");
+  ASSERT_TRUE(AwaitFileText(StdoutPath(), Handled(51)));
+  EXPECT_EQ(Stop(SIGKILL), 128 + SIGKILL);
+
+  tables::Table received(tables::Flavour::Server, ivan_ + "/IN/SALEPAY.dbf");
+  received.Open();
+  int stored = 0;
+  for (; !received.Eof(); received.Next()) EXPECT_EQ(received.AsInteger(0), ++stored);
+  received.Close();
+  EXPECT_GE(stored, 50);
+  const std::string log = dir_.File("Kadrel.log");
+  ASSERT_TRUE(platform::FileExists(log));
+  std::string written = ReadBytes(log);
+  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
+  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" - Прием таблицы SALEPAY: 60\r\n")));
+  EXPECT_FALSE(Contains(written, platform::Utf8ToAnsi("Завершение работы;")));
+}
+
+TEST_F(Kadreld, LogFileHoldsEachLineWhileTheServerRuns) {
+  int port = Start();
+  ASSERT_NE(port, 0);
+  const std::string log = dir_.File("Kadrel.log");
+  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
+  Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1"});
+  ASSERT_EQ(handheld.exitCode, 0) << handheld.err;
+  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(kLocal + " - Соединение завершено\r\n")));
+  EXPECT_EQ(Stop(), 0);
+  // The same lines as on standard output, and the empty line at the end.
+  EXPECT_EQ(ReadBytes(log), LogBlock());
+}
+
+TEST_F(Kadreld, LogThatCannotBeWrittenIsToldBeforeAnythingIsServed) {
+  const std::string nowhere = dir_.File("missing") + "/exchange.log";
+  extraArgs_ = {"--log", nowhere};
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(server_->Wait(), 1);
+  EXPECT_TRUE(Contains(firstErrorLine_, "Cannot open the log file \"" + nowhere + "\"")) << firstErrorLine_;
+  EXPECT_TRUE(ReadBytes(StdoutPath()).empty());
+}
+
 TEST_F(Kadreld, PortInUseEndsWithItsOwnExitCode) {
   asio::io_context io;
   asio::ip::tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
@@ -356,6 +427,7 @@ TEST(KadreldUsage, HelpAndWrongArguments) {
       {{"--help"}, 0, "GREETING (seconds"},
       {{"--help"}, 0, "IDLE (seconds"},
       {{"--help"}, 0, "ALLOW (addresses and CIDR ranges"},
+      {{"--help"}, 0, "--log FILE"},
       {{"--port", "1"}, 2, "unknown argument '--port'"},
       {{"--config"}, 2, "--config needs a value"},
       {{"--log"}, 2, "--log needs a value"},
