@@ -52,10 +52,11 @@ bool TMainF::Create(int show) {
   windowClass.lpszClassName = kWindowClass;
   RegisterClassExW(&windowClass);  // fails harmlessly when already registered
 
+  if (!taskBar_.Create(kProgramTitle, icon_)) return false;
   server::WindowPlacement place = server::ReadWindowPlacement(files_.iniPath);
   HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU));
   window_ = CreateWindowExW(0, kWindowClass, kCaption, WS_OVERLAPPEDWINDOW, place.left, place.top, place.width,
-                            place.height, nullptr, menu, instance, this);
+                            place.height, taskBar_.Handle(), menu, instance, this);
   if (!window_) return false;
   trayMenu_.Reset(LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU)));
   host_.Attach(window_, this);
@@ -63,6 +64,11 @@ bool TMainF::Create(int show) {
   LoadServerSettings();
   tray_.Add(window_, icon_, kProgramTitle);
   if (StartListener()) Log("Начало работы;");
+  taskBar_.Represent(window_);
+  if (show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE) {
+    taskBar_.Minimize();
+    return true;
+  }
   ShowWindow(window_, show);
   UpdateWindow(window_);
   return true;
@@ -116,6 +122,13 @@ LRESULT TMainF::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;
+    case WM_SYSCOMMAND:
+      // Minimised is the task bar button's state; this window only hides.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        taskBar_.Minimize();
+        return 0;
+      }
+      break;
     case kHostRequestMessage:
       host_.Drain();
       return 0;
@@ -195,10 +208,7 @@ void TMainF::OnCommand(int id) {
     case IDM_EXIT: Leave(); break;
     case IDM_PARAMETERS: OpenSettings(); break;
     case IDM_DISCONNECT: BreakAllConnections(); break;
-    case IDM_OPEN_WINDOW:
-      ShowWindow(window_, SW_RESTORE);
-      SetForegroundWindow(window_);
-      break;
+    case IDM_OPEN_WINDOW: taskBar_.Restore(); break;
   }
 }
 
@@ -260,6 +270,7 @@ void TMainF::SecondCloseStep() {
     // The window goes all the same; the next start uses the old place.
   }
   tray_.Remove();
+  taskBar_.Hide();
 }
 
 void TMainF::OnTrayNotification(LPARAM event) {

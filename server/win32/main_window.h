@@ -1,13 +1,15 @@
 #pragma once
 // TMainF, the exchange server's main window: the running log, the menus for
-// the settings, for breaking all connections and for leaving, and the tray
-// icon. The listener runs for as long as the window lives.
+// the settings, for breaking all connections and for leaving, the tray icon
+// and the task bar button, which shows the program title. The listener runs
+// for as long as the window lives.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "server/log/run_log.h"
+#include "server/win32/task_bar_window.h"
 #include "server/win32/tray_icon.h"
 #include "server/win32/win_handles.h"
 #include "server/win32/window_host.h"
@@ -34,6 +36,8 @@ public:
   // settings, adds the tray icon and starts the listener.
   bool Create(int show);
   HWND Handle() const { return window_; }
+  // The window that carries the task bar button and owns this one.
+  HWND TaskBarHandle() const { return taskBar_.Handle(); }
   // Runs until the window is gone; returns the exit code.
   static int RunMessageLoop();
 
@@ -71,6 +75,7 @@ private:
   HICON icon_ = nullptr;
   MenuHandle trayMenu_;
   TrayIcon tray_;
+  TaskBarWindow taskBar_;  // outlives the main window, which it owns
   server::RunLog log_;
 };
 

@@ -1,9 +1,10 @@
 // kadrel_screens DIR: opens the exchange server's window with a log from a
 // real exchange, then its settings dialog, its about box and its tray menu,
-// and saves a picture of each as a BMP file in DIR (scripts/screenshots turns
-// them into the PNG files of docs/). DIR holds the program's own files; the
-// settings are those a user would have: port 18000 and an agents folder on
-// drive C, made afresh for the pictures and removed afterwards.
+// and saves a picture of each, and of the task bar with the program's
+// button, as a BMP file in DIR (scripts/screenshots turns them into the PNG
+// files of docs/). DIR holds the program's own files; the settings are those
+// a user would have: port 18000 and an agents folder on drive C, made afresh
+// for the pictures and removed afterwards.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
   auto endOfExchange = testing_support::WhenWindowAppears(L"Вентара", [&](HWND box) {
     std::this_thread::sleep_for(500ms);
     bool saved = SaveWindowPicture(main, dir + "\\main-window.bmp");
+    // The desktop's task bar, where the program title names the button.
+    if (HWND bar = FindWindowW(L"Shell_TrayWnd", nullptr)) SaveWindowPicture(bar, dir + "\\task-bar.bmp");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return std::wstring(saved ? L"ok" : L"failed");
   });

@@ -1,6 +1,6 @@
 // The exchange server's real window, driven in-process: menu commands, the
-// settings dialog, the log and its file, the place of the window, and the
-// menus through an exchange over a real socket.
+// settings dialog, the log and its file, the place of the window, its task
+// bar button, and the menus through an exchange over a real socket.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -57,9 +58,12 @@ protected:
   }
 
   kadrel::KadrelApp& Start() {
+    // A window closed before left WM_QUIT in this thread's queue: it would
+    // end the next message box at once.
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&left);
     app_ = std::make_unique<kadrel::KadrelApp>(dir_.Path());
     EXPECT_TRUE(app_->Start(SW_SHOWNOACTIVATE));
-    PumpFor(50ms);
     return *app_;
   }
 
@@ -85,6 +89,11 @@ protected:
 };
 
 TEST_F(KadrelWindow, FirstStartWithoutSettingsFile) {
+  // Without a settings file the listener takes port 18000, which belongs to
+  // the machine: another server or another test run may hold it. A busy
+  // port shows its message box, and the start waits for it to be answered;
+  // here it is answered whenever it comes, and either outcome is checked.
+  testing_support::DialogAnswerer errors(L"Сервер обмена - Вентара");
   Start();
   RECT place;
   GetWindowRect(Window(), &place);
@@ -93,11 +102,76 @@ TEST_F(KadrelWindow, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(place.right - place.left, 413);
   EXPECT_EQ(place.bottom - place.top, 244);
   EXPECT_EQ(app_->Listener().Port(), 18000);
-  EXPECT_TRUE(Contains(Log(), " : " + Ansi("Начало работы;")));
+  EXPECT_EQ(app_->Host().Settings().path, "");
+  if (app_->Listener().IsListening()) {
+    EXPECT_TRUE(Contains(Log(), " : " + Ansi("Начало работы;")));
+    EXPECT_TRUE(errors.Answered().empty());
+  } else {
+    EXPECT_EQ(errors.Answered().size(), 1u) << "port 18000 is in use: the reason is shown";
+    EXPECT_FALSE(Contains(Log(), Ansi("Начало работы;")));
+  }
   EXPECT_FALSE(IsGrayed(Window(), MENU_POS_PARAMETERS));
   EXPECT_TRUE(IsGrayed(Window(), MENU_POS_CONNECTION));
   EXPECT_EQ(testing_support::WindowText(Window()), L"Сервер обмена \"Вентара\"");
   Close();
+}
+
+// The task bar's buttons: one for each visible top-level window that no
+// other window owns and that is no tool window, or that asks for a button.
+BOOL CALLBACK CollectTaskBarButton(HWND window, LPARAM context) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  LONG_PTR ex = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  bool button = IsWindowVisible(window) &&
+                ((!GetWindow(window, GW_OWNER) && !(ex & WS_EX_TOOLWINDOW)) || (ex & WS_EX_APPWINDOW));
+  if (process == GetCurrentProcessId() && button) reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TaskBarButtonsOfThisProcess() {
+  std::vector<HWND> buttons;
+  EnumWindows(CollectTaskBarButton, reinterpret_cast<LPARAM>(&buttons));
+  return buttons;
+}
+
+TEST_F(KadrelWindow, TaskBarShowsTheProgramTitle) {
+  WriteSettings();
+  Start();
+  std::vector<HWND> buttons = TaskBarButtonsOfThisProcess();
+  ASSERT_EQ(buttons.size(), 1u);
+  HWND button = buttons[0];
+  EXPECT_EQ(testing_support::WindowText(button), L"Сервер обмена - Вентара");
+  EXPECT_EQ(testing_support::WindowText(Window()), L"Сервер обмена \"Вентара\"");
+  EXPECT_EQ(GetWindow(Window(), GW_OWNER), button);
+  EXPECT_EQ(app_->Window().TaskBarHandle(), button);
+
+  struct Step {
+    const char* what;
+    HWND target;
+    UINT message;
+    WPARAM command;
+    bool minimised;  // the button's state afterwards; the window is shown when it is not
+  };
+  const Step steps[] = {
+      {"the window's minimise button", Window(), WM_SYSCOMMAND, SC_MINIMIZE, true},
+      {"the tray menu's Открыть окно", Window(), WM_COMMAND, IDM_OPEN_WINDOW, false},
+      {"minimised from the task bar", button, WM_SYSCOMMAND, SC_MINIMIZE, true},
+      {"restored from the task bar", button, WM_SYSCOMMAND, SC_RESTORE, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    SendMessageW(step.target, step.message, step.command, 0);
+    EXPECT_EQ(IsIconic(button) != FALSE, step.minimised);
+    EXPECT_EQ(IsWindowVisible(Window()) != FALSE, !step.minimised);
+    EXPECT_EQ(TaskBarButtonsOfThisProcess(), buttons);
+  }
+
+  // Closing from the task bar closes the window, and the button goes with it.
+  PostMessageW(button, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Window() == nullptr; }));
+  EXPECT_TRUE(TaskBarButtonsOfThisProcess().empty());
+  app_.reset();
+  EXPECT_FALSE(IsWindow(button));
 }
 
 TEST_F(KadrelWindow, LogLinesCarryDateAndTime) {

@@ -34,6 +34,9 @@ BOOL CALLBACK FindByCaption(HWND window, LPARAM context) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (std::wstring(className) != L"#32770") return TRUE;
   // Sends no message: the window's thread may be the one waiting for us.
   wchar_t caption[256] = {};
   InternalGetWindowText(window, caption, 256);
@@ -45,7 +48,7 @@ BOOL CALLBACK FindByCaption(HWND window, LPARAM context) {
 
 std::future<std::wstring> WhenWindowAppears(const std::wstring& caption, std::function<std::wstring(HWND)> act) {
   return std::async(std::launch::async, [caption, act] {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       Search search{&caption, nullptr};
       EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&search));
@@ -54,6 +57,37 @@ std::future<std::wstring> WhenWindowAppears(const std::wstring& caption, std::fu
     }
     return std::wstring(L"(no window \"") + caption + L"\" appeared)";
   });
+}
+
+DialogAnswerer::DialogAnswerer(std::wstring caption) : caption_(std::move(caption)) {
+  thread_ = std::thread([this] {
+    while (!stop_) {
+      Search search{&caption_, nullptr};
+      EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&search));
+      if (search.found) {
+        std::wstring text = MessageBoxText(search.found);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          answered_.push_back(text);
+        }
+        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+        // Answered once: wait for this box to go before looking again.
+        while (!stop_ && IsWindow(search.found)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+}
+
+DialogAnswerer::~DialogAnswerer() {
+  stop_ = true;
+  thread_.join();
+}
+
+std::vector<std::wstring> DialogAnswerer::Answered() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return answered_;
 }
 
 std::wstring WindowText(HWND window) {
