@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <thread>
 
@@ -66,10 +67,14 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
 
   EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
   EXPECT_TRUE(second.ClosedByServer());
-  auto refused = std::find_if(host_.log.begin(), host_.log.end(), [](const std::string& line) {
-    return line.rfind("IP: 10.0.0.8 - Cannot open file", 0) == 0 && line.find("SALEPAY.dbf") != std::string::npos;
+  auto refused = std::find_if(host_.log.begin(), host_.log.end(), [](std::string line) {
+    // The file as this system names it: SALEPAY.dbf here, salepay.dbf there.
+    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return line.rfind("ip: 10.0.0.8 - cannot open file", 0) == 0 && line.find("salepay.dbf") != std::string::npos;
   });
-  EXPECT_NE(refused, host_.log.end()) << "the reason is logged";
+  std::string log;
+  for (const std::string& line : host_.log) log += line + "\n";
+  EXPECT_NE(refused, host_.log.end()) << "the reason is logged:\n" << log;
   std::string ivan = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
   ASSERT_EQ(ivan.size(), 353u + 3 * 328 + 1);
   for (int i = 0; i < 3; ++i)
