@@ -68,6 +68,8 @@ int Import(const std::string& name, const std::string& csv, const std::string& o
   long rows = 0;
   try {
     table.Open();
+    // The rows reach the file together, at the latest when the table closes.
+    table.BeginBatch();
     rows = Fill(table, in);
     table.Close();
   } catch (...) {

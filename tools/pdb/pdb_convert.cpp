@@ -24,10 +24,11 @@ void DbfToPdb(const conduit::HandheldDatabase& database, const std::string& dbfP
 
   tables::TDBaseTable table(dbfPath);
   table.Open();
+  const conduit::ResolvedLayout layout(database.table, table);
   for (; !table.Eof(); table.Next()) {
     palm::PdbRecord record;
     try {
-      record.data = conduit::EncodeRecord(database.table, table);
+      conduit::EncodeRecordInto(layout, table, record.data);
     } catch (const Exception& e) {
       throw Exception("Row " + std::to_string(db.records.size() + 1) + " of \"" + dbfPath + "\": " + e.what());
     }
@@ -51,11 +52,15 @@ void PdbToDbf(const conduit::HandheldDatabase& database, const std::string& pdbP
   table.CreateTable();
   try {
     table.Open();
+    const conduit::ResolvedLayout layout(database.table, table);
+    const conduit::UploadFormat format;
+    // The rows reach the file together, at the latest when the table closes.
+    table.BeginBatch();
     for (std::size_t i = 0; i < db.records.size(); ++i) {
       table.Append();
       const std::vector<unsigned char>& data = db.records[i].data;
       try {
-        conduit::DecodeRecord(database.table, data.data(), data.size(), conduit::UploadFormat(), table);
+        conduit::DecodeRecord(layout, data.data(), data.size(), format, table);
       } catch (const Exception& e) {
         throw Exception("Record " + std::to_string(i) + " of \"" + pdbPath + "\": " + e.what());
       }
