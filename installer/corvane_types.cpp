@@ -1,0 +1,25 @@
+#include "installer/corvane_types.h"
+
+#include <fstream>
+
+#include "installer/settings_host.h"
+#include "platform/exception.h"
+
+TPalmInstaller::TPalmInstaller() : loadFolders(HostLoadFolders()), programVersion(CORVANE_VERSION_TEXT) {}
+
+TPalmInstaller::~TPalmInstaller() = default;
+
+// The file is opened for each line so that a run that ends abruptly leaves
+// every line written so far.
+void TPalmInstaller::StartLog() {
+  std::ofstream log(logPath, std::ios::binary | std::ios::trunc);
+  log << "Beginning Install\r\n" << programVersion << "\r\n" << std::string(55, '_') << "\r\n";
+  if (!log.flush()) throw Exception("Cannot create the install log " + logPath);
+}
+
+void TPalmInstaller::WriteLog(const std::string& line) {
+  if (!genDebugLog) return;
+  std::ofstream log(logPath, std::ios::binary | std::ios::app);
+  log << line << "\r\n";
+  if (!log.flush()) throw Exception("Cannot write to the install log " + logPath);
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The installer's model: one TPalmInstaller per run, holding what the
+// settings document says (LoadSettings fills it once; nothing reads the
+// document again), with its feature groups, installation file entries and
+// registry entries. Plain data: the steps of the run and the wizard work
+// from these fields. Texts are in the ANSI code page. Relative file names of
+// the document name files in the installer's own folder (`sourceFolder`,
+// the folder of the settings document, which lies beside the program), never
+// in the current folder: the files loading looks for are kept resolved
+// (message files, each entry's `sourcePath`); the registry scripts and
+// engine installers are kept as given, for the run to take from that folder.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/shared_library.h"
+
+class XmlElement;
+
+// One selectable feature group.
+class TFileGroup {
+public:
+  std::string description;
+  std::int16_t id = 0;
+  bool installByDefault = true;
+  bool hideContents = false;
+};
+
+// The four registry roots a registry entry may name; the Windows side turns
+// them into HKEY values.
+enum class TRegistryRoot { ClassesRoot, CurrentUser, LocalMachine, Users };
+
+// One registry value to write.
+class TRegChanges {
+public:
+  TRegistryRoot rootKey = TRegistryRoot::CurrentUser;
+  std::string hivePath;
+  std::string entryName;
+  std::string stringValue;
+  std::int32_t integerValue = 0;
+  bool isString = false;
+};
+
+class TComConduitSettings {
+public:
+  std::string comClient;
+};
+
+class TJavaConduitSettings {
+public:
+  std::string classPath;  // macros expanded when the conduit is registered
+  std::string className;
+};
+
+class TConduitSettings {
+public:
+  std::string fileName;
+  std::string creatorID;
+  std::int32_t priority = 0;
+  std::string file;
+  std::string directory;
+  std::string remote;
+  std::string name;
+  std::string user;
+  std::string info;
+  std::unique_ptr<TComConduitSettings> comSettings;
+  std::unique_ptr<TJavaConduitSettings> javaSettings;
+};
+
+enum class TWindowState { Normal, Minimized, Maximized };
+
+// Modifier keys held with a shortcut's hot key, as a set of bits.
+enum TShortcutModifier : std::uint8_t { kModifierShift = 1, kModifierCtrl = 2, kModifierAlt = 4 };
+
+class TShortcutSettings {
+public:
+  std::string targetPath;  // filled at install time
+  std::string description;
+  std::string shortcutDirectory;  // filled at install time
+  std::string parameters;
+  std::string startupDirectory;  // macros expanded at install time
+  std::uint8_t hotKey = 0;       // virtual-key code, 0 for none
+  std::uint8_t hotKeyModifiers = 0;
+  TWindowState windowState = TWindowState::Normal;
+  std::string iconPath;  // macros expanded at install time
+  std::int32_t iconIndex = 0;
+};
+
+// One file to install.
+class TPalmInstallerFile {
+public:
+  std::string fileName;    // as the document gives it: labels, messages, names
+  std::string sourcePath;  // fileName resolved against the installer's folder
+  bool executeAfterInstallation = false;
+  std::string executeParameters;
+  bool executeOnly = false;
+  std::unique_ptr<TConduitSettings> conduit;
+  bool ungrouped = true;
+  bool cardInstallable = false;
+  bool forceCardInstallation = false;
+  bool registerAsNotifier = false;
+  bool registerDll = false;
+  std::int16_t fileGroup = 0;
+  std::string fileDescription;
+  std::string destination;  // unexpanded
+  bool installByDefault = true;
+  std::unique_ptr<TShortcutSettings> shortcut;
+};
+
+// The Windows folders the installation folder's macros name when the
+// settings are loaded, each as the system gives it (trailing backslash or
+// not; expansion writes exactly one).
+struct TLoadFolders {
+  std::string system;
+  std::string windows;
+  std::string programFiles;
+};
+
+class TPalmInstaller {
+public:
+  // Takes the host's folders (empty on a host without them; tests set them).
+  TPalmInstaller();
+  TPalmInstaller(const TPalmInstaller&) = delete;
+  TPalmInstaller& operator=(const TPalmInstaller&) = delete;
+  ~TPalmInstaller();
+
+  // Fills the settings from the document at `settingsPath` (a full path).
+  // Raises ESettingsError or EXMLEngineError; on failure the model must not
+  // be used.
+  void LoadSettings(const std::string& settingsPath);
+
+  // The install log: created anew by StartLog, one line appended by
+  // WriteLog, only while genDebugLog is set.
+  void StartLog();
+  void WriteLog(const std::string& line);
+
+  // Conduit Manager library, loaded while the settings are read when the
+  // installation folder names the HotSync folder.
+  std::optional<platform::SharedLibrary> condMgrLibrary;
+
+  bool rebootNeeded = false;
+  bool genDebugLog = false;
+  bool showFileGroupDetails = false;
+  bool showFinalThankYouMessage = true;
+  std::vector<std::string> registryFiles;  // as given
+  std::vector<std::string> conduitReplacementFiles;
+  std::vector<TRegChanges> registryChanges;
+  bool forceRebootAfterInstall = false;
+  bool silentMode = false;
+  bool silentShowUserSelection = false;
+  bool silentShowPreInstallMessage = false;
+  bool silentShowPostInstallMessage = false;
+  bool allowUserPathSelection = false;
+  std::string hotSyncDirectory;
+  std::string postInstallCaption;
+  std::string postInstallTitle;
+  std::string postInstallMessageFile;  // resolved; empty: no page
+  std::string productName;
+  std::string preInstallMessageFile;  // resolved; empty: no page
+  bool showLicenseAgreement = false;
+  std::string preInstallCaption;
+  std::string preInstallTitle;
+  bool hasDefaultAcceptance = false;
+  bool defaultAccept = false;
+  bool allowUserShortcutPathPrompt = false;
+  std::string javaInstallerFile;  // as given; empty: step not run
+  bool javaInstallerHidden = true;
+  std::string comInstallerFile;  // as given; empty: step not run
+  bool comInstallerHidden = true;
+  std::string installationDirectory;
+  std::vector<TFileGroup> fileGroups;
+  std::vector<TPalmInstallerFile> installationFiles;
+  std::string shortcutFolder;
+
+  // Where the document's relative file names are found: the folder of the
+  // settings document, ending with a separator. Set by LoadSettings.
+  std::string sourceFolder;
+  TLoadFolders loadFolders;
+  // The install log's file and the version line it starts with.
+  std::string logPath = "c:\\qlinstall.log";
+  std::string programVersion;
+};

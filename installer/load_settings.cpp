@@ -1,0 +1,141 @@
+// TPalmInstaller::LoadSettings: the settings document read in its fixed
+// order; the first failure ends the load.
+#include <exception>
+
+#include "installer/corvane_types.h"
+#include "installer/load_time_expansion.h"
+#include "installer/settings_errors.h"
+#include "installer/settings_host.h"
+#include "installer/settings_readers.h"
+#include "installer/source_path.h"
+#include "installer/xml_document.h"
+#include "platform/file.h"
+#include "platform/path.h"
+
+namespace {
+
+// The HotSync program's folder through the Conduit Manager library, which
+// stays loaded in the installer.
+std::string LookUpHotSyncFolder(TPalmInstaller& installer) {
+  try {
+    installer.condMgrLibrary.emplace("CondMgr.dll");
+  } catch (const ESystemError&) {
+    throw Exception("Problem calling intial library");
+  }
+  installer.condMgrLibrary->Export("CmGetLibVersion");
+  auto getPath = reinterpret_cast<CmGetHotSyncExecPathFunction>(installer.condMgrLibrary->Export("CmGetHotSyncExecPath"));
+  if (!getPath) throw Exception("Problem calling intial library");
+  char path[261] = {};
+  std::int32_t size = 260;
+  getPath(path, &size);
+  path[260] = '\0';
+  std::string folder(path);
+  const std::size_t slash = folder.find_last_of("\\/");
+  folder.erase(slash == std::string::npos ? 0 : slash + 1);
+  if (folder.empty() || !platform::DirectoryExists(folder))
+    throw ESettingsError("Unable to locate HotSync installation directory.  Check your Palm software installation.");
+  installer.hotSyncDirectory = folder;
+  return folder;
+}
+
+void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
+  in.genDebugLog = ReadNodeBoolean(root, "genDebugLog", false);
+  if (in.genDebugLog) in.StartLog();
+  in.forceRebootAfterInstall = ReadNodeBoolean(root, "forceRebootAfterInstall", false);
+
+  if (NodeExists(root, "jSyncInstaller")) {
+    const XmlElement& java = ContainerChild(root, "jSyncInstaller");
+    in.javaInstallerFile = ReadNodeText(java, "fileName", "JSyncInstaller.exe");
+    in.javaInstallerHidden = ReadNodeBoolean(java, "runHidden", true);
+  }
+  if (NodeExists(root, "COMInstaller")) {
+    const XmlElement& com = ContainerChild(root, "COMInstaller");
+    in.comInstallerFile = ReadNodeText(com, "fileName", "PalmCOMInstaller.exe");
+    in.comInstallerHidden = ReadNodeBoolean(com, "runHidden", true);
+  }
+
+  in.productName = DirectChildText(root, "productName");
+  if (in.productName.empty()) throw Exception("Product Name must be defined.");
+  in.showFileGroupDetails = ReadNodeBoolean(root, "showFileGroupDetails", false);
+
+  if (NodeExists(root, "preInstallationMessage")) {
+    const XmlElement& pre = ContainerChild(root, "preInstallationMessage");
+    in.preInstallMessageFile = ResolveSourcePath(in.sourceFolder, DirectChildText(pre, "fileName"));
+    if (!platform::FileExists(in.preInstallMessageFile))
+      throw Exception("Unable to locate pre-Install Message file.  Installation archive not complete");
+    in.showLicenseAgreement = ReadNodeBoolean(pre, "showLicenseAgreementRadioButtons", false);
+    in.preInstallCaption = ReadNodeText(pre, "caption", "");
+    in.preInstallTitle = ReadNodeText(pre, "title", in.productName);
+    in.hasDefaultAcceptance = NodeExists(pre, "defaultAcceptanceTo");
+    in.defaultAccept = ReadNodeText(pre, "defaultAcceptanceTo", "DoNotAccept") == "Accept";
+  }
+  if (NodeExists(root, "postInstallationMessage")) {
+    const XmlElement& post = ContainerChild(root, "postInstallationMessage");
+    in.postInstallCaption = ReadNodeText(post, "caption", "");
+    in.postInstallTitle = ReadNodeText(post, "title", in.productName);
+    in.postInstallMessageFile = ResolveSourcePath(in.sourceFolder, DirectChildText(post, "fileName"));
+    if (!platform::FileExists(in.postInstallMessageFile))
+      throw Exception("Unable to locate post-Install Message file.  Installation archive not complete");
+  }
+
+  in.showFinalThankYouMessage = ReadNodeBoolean(root, "showFinalThankYouMessage", false);
+  in.silentMode = ReadNodeBoolean(root, "silentMode", false);
+  in.installationDirectory = ExpandInstallationFolderAtLoad(ReadNodeText(root, "defaultPCInstallationPath", ""),
+                                                            in.loadFolders, [&] { return LookUpHotSyncFolder(in); });
+  in.allowUserPathSelection = ReadNodeBoolean(root, "allowUserPathSelection", false);
+
+  if (NodeExists(root, "silentModeOverrides")) {
+    const XmlElement& overrides = ContainerChild(root, "silentModeOverrides");
+    in.silentShowUserSelection = ReadNodeBoolean(overrides, "showUserSelection", false);
+    in.silentShowPreInstallMessage = ReadNodeBoolean(overrides, "showPreInstallationMessage", false);
+    if (in.silentShowPreInstallMessage && !platform::FileExists(in.preInstallMessageFile))
+      throw Exception("Pre Install Message file not found.\nInstallation Archive not complete");
+    in.silentShowPostInstallMessage = ReadNodeBoolean(overrides, "showPostInstallationMessage", false);
+    if (in.silentShowPostInstallMessage && !platform::FileExists(in.postInstallMessageFile))
+      throw Exception("Post Install Message file not found.\nInstallation Archive not complete");
+  }
+  if (NodeExists(root, "shortCutDefaults")) {
+    const XmlElement& shortcuts = ContainerChild(root, "shortCutDefaults");
+    in.shortcutFolder = ReadNodeText(shortcuts, "defaultShortCutPath", in.productName);
+    in.allowUserShortcutPathPrompt = ReadNodeBoolean(shortcuts, "allowUserShortcutPathPrompt", true);
+  }
+
+  for (const XmlElement& child : root.children)
+    if (child.name == "fileGroup") in.fileGroups.push_back(ReadFileGroup(child));
+
+  const char separator = HostDecimalSeparator();
+  for (const XmlElement& child : root.children) {
+    if (child.name != "installationFile") continue;
+    in.installationFiles.push_back(ReadInstallationFile(child, in.sourceFolder, true, separator));
+    const TPalmInstallerFile& file = in.installationFiles.back();
+    if (!platform::FileExists(file.sourcePath))
+      throw Exception("Unable to locate installation file \"" + file.fileName + "\"");
+  }
+  if (in.installationFiles.empty()) throw Exception("Unable to locate installation file \"\"");
+
+  if (NodeExists(root, "registryChanges")) {
+    for (const XmlElement& child : ContainerChild(root, "registryChanges").children) {
+      if (child.name == "registryFile") {
+        in.registryFiles.push_back(DirectChildText(child, "fileName"));
+        in.conduitReplacementFiles.push_back(ReadNodeText(child, "conduitReplacementFilename", ""));
+      } else {
+        in.registryChanges.push_back(ReadRegChanges(child));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TPalmInstaller::LoadSettings(const std::string& settingsPath) {
+  // Not wrapped: the user is told differently about a document that could
+  // not be opened or parsed.
+  const XmlElement root = LoadXmlDocument(settingsPath);
+  const std::string folder = platform::ParentFolder(settingsPath);
+  sourceFolder = folder.empty() ? std::string() : platform::WithTrailingSeparator(folder);
+  try {
+    ReadSettings(*this, root);
+  } catch (const std::exception& e) {
+    throw ESettingsError("Error in Installation Settings: " + std::string(e.what()));
+  }
+}

@@ -1,0 +1,88 @@
+// libxml2 behind the settings documents on Linux, so that the loaders are
+// tested and fuzzed natively over the same element tree as on Windows.
+#include "installer/xml_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "installer/settings_errors.h"
+#include "platform/codepage.h"
+
+namespace {
+
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trimmed(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsXmlBlank(text[begin])) ++begin;
+  while (end > begin && IsXmlBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+void CollectText(const xmlNode* node, std::string& out) {
+  for (const xmlNode* child = node->children; child; child = child->next) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+      if (child->content) out += reinterpret_cast<const char*>(child->content);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      CollectText(child, out);
+    }
+  }
+}
+
+// Iterative over the depth so that a deeply nested document cannot exhaust
+// the stack; libxml2 itself refuses nesting beyond its own limit.
+XmlElement Convert(const xmlNode* root) {
+  struct Frame {
+    const xmlNode* node;
+    XmlElement* element;
+  };
+  XmlElement top;
+  std::vector<Frame> pending{{root, &top}};
+  while (!pending.empty()) {
+    const Frame frame = pending.back();
+    pending.pop_back();
+    frame.element->name = platform::Utf8ToAnsi(reinterpret_cast<const char*>(frame.node->name));
+    std::string utf8;
+    CollectText(frame.node, utf8);
+    frame.element->text = platform::Utf8ToAnsi(Trimmed(utf8));
+    for (const xmlNode* child = frame.node->children; child; child = child->next)
+      if (child->type == XML_ELEMENT_NODE) frame.element->children.emplace_back();
+    std::size_t i = 0;
+    for (const xmlNode* child = frame.node->children; child; child = child->next)
+      if (child->type == XML_ELEMENT_NODE) pending.push_back({child, &frame.element->children[i++]});
+  }
+  return top;
+}
+
+}  // namespace
+
+XmlElement LoadXmlDocument(const std::string& path) {
+  // The file must open before the parser is asked: the parser reports a
+  // missing file and a malformed one alike.
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    throw EXMLEngineError("unable to load xml file");
+  }
+  xmlResetLastError();
+  std::unique_ptr<xmlDoc, DocFree> doc(
+      xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root) {
+    std::string reason = "the document has no root element";
+    if (const xmlError* error = xmlGetLastError(); error && error->message) {
+      reason = Trimmed(error->message);
+      if (error->line > 0) reason += " (line " + std::to_string(error->line) + ")";
+    }
+    throw ESettingsError(platform::Utf8ToAnsi(reason));
+  }
+  return Convert(root);
+}

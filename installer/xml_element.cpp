@@ -1,0 +1,74 @@
+#include "installer/xml_element.h"
+
+#include <charconv>
+#include <limits>
+
+#include "platform/ascii_case.h"
+#include "platform/exception.h"
+
+const XmlElement* XmlElement::Child(std::string_view childName) const {
+  for (const XmlElement& child : children)
+    if (child.name == childName) return &child;
+  return nullptr;
+}
+
+bool NodeExists(const XmlElement& node, std::string_view name) {
+  for (const XmlElement& child : node.children) {
+    if (NodeExists(child, name)) return true;
+    if (child.name == name) return true;
+  }
+  return false;
+}
+
+std::string DirectChildText(const XmlElement& node, std::string_view name) {
+  const XmlElement* child = node.Child(name);
+  return child ? child->text : std::string();
+}
+
+std::string ReadNodeText(const XmlElement& node, std::string_view name, const std::string& fallback) {
+  return NodeExists(node, name) ? DirectChildText(node, name) : fallback;
+}
+
+bool ReadNodeBoolean(const XmlElement& node, std::string_view name, bool fallback) {
+  return NodeExists(node, name) ? BooleanValue(DirectChildText(node, name)) : fallback;
+}
+
+std::int32_t ReadNodeInteger(const XmlElement& node, std::string_view name, std::int32_t fallback) {
+  return NodeExists(node, name) ? IntegerValue(DirectChildText(node, name)) : fallback;
+}
+
+namespace {
+
+// A decimal number with an optional sign, wholly digits otherwise.
+bool ParseDecimal(const std::string& text, long long& value) {
+  std::string_view digits(text);
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() || digits.size() > 18) return false;
+  unsigned long long magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (error != std::errc() || end != digits.data() + digits.size()) return false;
+  value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  return true;
+}
+
+}  // namespace
+
+bool BooleanValue(const std::string& text) {
+  if (platform::EqualsIgnoringAsciiCase(text, "true")) return true;
+  if (platform::EqualsIgnoringAsciiCase(text, "false")) return false;
+  long long number = 0;
+  if (ParseDecimal(text, number)) return number != 0;
+  throw Exception("\"" + text + "\" is not a valid boolean value");
+}
+
+std::int32_t IntegerValue(const std::string& text) {
+  long long number = 0;
+  if (!ParseDecimal(text, number) || number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max())
+    throw Exception("\"" + text + "\" is not a valid integer value");
+  return static_cast<std::int32_t>(number);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A settings document as the loaders see it: elements with a name, their
+// text and their child elements, nothing else (attributes, comments and
+// processing instructions are never read). The XML engine is used only to
+// parse the file into this tree (xml_document.h), so every reading rule
+// below is the same over MSXML and over libxml2.
+//
+// Names and texts are in the ANSI code page, as every other text of the
+// installer; the engine's own encoding handling decides how the file's bytes
+// become characters.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class XmlElement {
+public:
+  std::string name;
+  // Every text and CDATA piece below the element in document order, without
+  // the white space at both ends: "<a> x </a>" and "<a>x</a>" read alike.
+  std::string text;
+  std::vector<XmlElement> children;
+
+  // The first direct child of that name, or nullptr.
+  const XmlElement* Child(std::string_view childName) const;
+};
+
+// The lookups every loader uses. Names compare exactly, letter case included.
+
+// True when an element of that name occurs anywhere below `node`: for each
+// child in turn its own descendants are searched first, then its name.
+bool NodeExists(const XmlElement& node, std::string_view name);
+
+// The text of the direct child, empty when there is none (a required value
+// that is missing reads as empty text).
+std::string DirectChildText(const XmlElement& node, std::string_view name);
+
+// With a default: when NodeExists finds the name, the direct child's value
+// (an element found only deeper counts as an empty direct child), otherwise
+// the default.
+std::string ReadNodeText(const XmlElement& node, std::string_view name, const std::string& fallback);
+bool ReadNodeBoolean(const XmlElement& node, std::string_view name, bool fallback);
+std::int32_t ReadNodeInteger(const XmlElement& node, std::string_view name, std::int32_t fallback);
+
+// The value kinds. A boolean is "true" or "false" in any letter case, or a
+// decimal number (0 false, anything else true); an integer is a decimal
+// number that fits in 32 bits. Anything else, the empty text included,
+// raises Exception naming the text.
+bool BooleanValue(const std::string& text);
+std::int32_t IntegerValue(const std::string& text);
