@@ -137,8 +137,10 @@ public:
   void WriteLog(const std::string& line);
 
   // Conduit Manager library, loaded while the settings are read when the
-  // installation folder names the HotSync folder.
+  // installation folder names the HotSync folder. Loaded by bare name, so
+  // that Windows finds the Palm Desktop's own; tests name a file.
   std::optional<platform::SharedLibrary> condMgrLibrary;
+  std::string condMgrPath = "CondMgr.dll";
 
   bool rebootNeeded = false;
   bool genDebugLog = false;

@@ -18,7 +18,7 @@ namespace {
 // stays loaded in the installer.
 std::string LookUpHotSyncFolder(TPalmInstaller& installer) {
   try {
-    installer.condMgrLibrary.emplace("CondMgr.dll");
+    installer.condMgrLibrary.emplace(installer.condMgrPath);
   } catch (const ESystemError&) {
     throw Exception("Problem calling intial library");
   }

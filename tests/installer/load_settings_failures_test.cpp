@@ -90,13 +90,6 @@ std::vector<FailureCase> Cases() {
                                                 "<integerValue>18 000</integerValue></port></registryChanges>"),
        {"ventcond.dll"},
        kPrefix + "Error loading registry settings from XML Node: \"18 000\" is not a valid integer value"},
-#ifndef _WIN32
-      // Under Wine the test programs' folder also holds the Palm Desktop
-      // stand-ins, so a missing Conduit Manager is met natively only.
-      {"HotSync folder without the Conduit Manager",
-       Document("<defaultPCInstallationPath>$HotSyncDir\\Ventara</defaultPCInstallationPath>"), {"ventcond.dll"},
-       kPrefix + "Problem calling intial library"},
-#endif
   };
 }
 
