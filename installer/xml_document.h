@@ -8,8 +8,12 @@
 
 #include "installer/xml_element.h"
 
+// Elements nested deeper than this are refused as a malformed document (as
+// libxml2 refuses them by itself), so that no reader recurses without bound.
+inline constexpr int kMaxElementDepth = 256;
+
 // Returns the root element. Raises EXMLEngineError "unable to load xml file"
 // when the engine cannot be started or the file cannot be opened, and
 // ESettingsError with the parser's own message when the file is not a
-// well-formed document.
+// well-formed document (or nests too deeply).
 XmlElement LoadXmlDocument(const std::string& path);

@@ -99,7 +99,9 @@ ComPtr<IXMLDOMDocument>* CreateDocument(ComPtr<IXMLDOMDocument>& doc) {
 
 // Text pieces of the node's whole subtree in document order, and the
 // element children as a tree.
-void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text) {
+void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int depth) {
+  if (depth > kMaxElementDepth)
+    throw ESettingsError("the document nests elements deeper than " + std::to_string(kMaxElementDepth) + " levels");
   Bstr name;
   if (FAILED(node->get_nodeName(name.Out()))) EngineFailure();
   element.name = WideToAnsi(name.Get());
@@ -119,7 +121,7 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text) {
     } else if (type == NODE_ELEMENT) {
       element.children.emplace_back();
       std::wstring childText;
-      Convert(child.Get(), element.children.back(), childText);
+      Convert(child.Get(), element.children.back(), childText, depth + 1);
       text += childText;
     }
   }
@@ -173,6 +175,6 @@ XmlElement LoadXmlDocument(const std::string& path) {
     throw ESettingsError("the document has no root element");
   XmlElement top;
   std::wstring text;
-  Convert(root.Get(), top, text);
+  Convert(root.Get(), top, text, 1);
   return top;
 }

@@ -124,6 +124,22 @@ TEST(LoadSettingsFailures, AParseErrorGivesTheParsersOwnMessageUnwrapped) {
   }
 }
 
+TEST(LoadSettingsFailures, ADocumentNestedTooDeeplyIsMalformed) {
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<n>";
+  for (int i = 0; i < 300; ++i) nested += "</n>";
+  SettingsFolder folder;
+  const std::string path = folder.Write(Document(nested), {"ventcond.dll"});
+  TPalmInstaller installer;
+  folder.Prepare(installer);
+  try {
+    installer.LoadSettings(path);
+    FAIL() << "loaded";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(std::string(e.what()).find("Error in Installation Settings"), std::string::npos) << e.what();
+  }
+}
+
 TEST(LoadSettingsFailures, AFileThatIsNotThereIsAnEngineFailure) {
   SettingsFolder folder;
   TPalmInstaller installer;
