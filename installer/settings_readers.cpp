@@ -1,15 +1,14 @@
 #include "installer/settings_readers.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "installer/description_size.h"
 #include "installer/settings_host.h"
 #include "installer/source_path.h"
 #include "platform/exception.h"
 #include "platform/file.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 

@@ -9,7 +9,6 @@
 // installer; the engine's own encoding handling decides how the file's bytes
 // become characters.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

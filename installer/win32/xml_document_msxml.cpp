@@ -86,15 +86,15 @@ std::wstring Trimmed(const std::wstring& text) {
 
 [[noreturn]] void EngineFailure() { throw EXMLEngineError("unable to load xml file"); }
 
-ComPtr<IXMLDOMDocument>* CreateDocument(ComPtr<IXMLDOMDocument>& doc) {
+bool CreateDocument(ComPtr<IXMLDOMDocument>& doc) {
   for (const wchar_t* progId : {L"Msxml2.DOMDocument.6.0", L"Msxml2.DOMDocument.3.0"}) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(progId, &clsid))) continue;
     if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                                    reinterpret_cast<void**>(doc.Out()))))
-      return &doc;
+      return true;
   }
-  return nullptr;
+  return false;
 }
 
 // Text pieces of the node's whole subtree in document order, and the

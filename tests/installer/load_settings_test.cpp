@@ -299,7 +299,8 @@ std::string Utf16Le(const std::string& utf8) {
 TEST(LoadSettings, TheDeclaredEncodingIsHonoured) {
   const std::string body = "<установка><productName>Вентара для агентов</productName><installationFile>"
                            "<fileName>ventcond.dll</fileName><fileDescription>Модуль обмена</fileDescription>"
-                           "</installationFile></установка>";
+                           "</installationFile><installationFile><fileName>Агент.prc</fileName></installationFile>"
+                           "</установка>";
   const struct {
     const char* encoding;
     std::string bytes;
@@ -312,13 +313,15 @@ TEST(LoadSettings, TheDeclaredEncodingIsHonoured) {
     SCOPED_TRACE(c.encoding);
     SettingsFolder folder;
     folder.Write("", {"ventcond.dll"});
+    testing_support::WriteBytes(folder.AnsiFile(platform::Utf8ToAnsi("Агент.prc")), "");
     testing_support::WriteBytes(folder.SettingsPath(), c.bytes);
     TPalmInstaller in;
     folder.Prepare(in);
     in.LoadSettings(folder.SettingsPath());
     EXPECT_EQ(in.productName, platform::Utf8ToAnsi("Вентара для агентов"));
-    ASSERT_EQ(in.installationFiles.size(), 1u);
+    ASSERT_EQ(in.installationFiles.size(), 2u);
     EXPECT_EQ(in.installationFiles[0].fileDescription, platform::Utf8ToAnsi("Модуль обмена (0 bytes)"));
+    EXPECT_EQ(in.installationFiles[1].sourcePath, folder.AnsiFile(platform::Utf8ToAnsi("Агент.prc")));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
+#include "platform/path.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +23,8 @@ public:
   }
   std::string SettingsPath() const { return dir_.File("settings.xml"); }
   std::string File(const std::string& name) const { return dir_.File(name); }
+  // The same by plain joining, for names in the ANSI code page.
+  std::string AnsiFile(const std::string& name) const { return dir_.Path() + platform::kPathSeparator + name; }
 
   // An installer whose log goes into this folder and whose Windows folders
   // are fixed, so that expected paths are the same on every host.
