@@ -4,9 +4,9 @@
 
 #include "platform/file.h"
 #include "server/ascii_text.h"
-#include "server/field_text.h"
 #include "server/folder_paths.h"
 #include "server/server_tables.h"
+#include "server/wire_field_text.h"
 
 namespace server {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "server/exchange.h"
+#include "server/data_module.h"
 #include "server/memory_channel.h"
 #include "tables/schema.h"
 #include "tables/table.h"

@@ -13,7 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "server/exchange.h"
+#include "server/data_module.h"
 #include "server/log/run_log.h"
 #include "server/net/address_list.h"
 #include "server/net/connection_handler.h"

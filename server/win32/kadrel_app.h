@@ -4,7 +4,7 @@
 // window. The program's folder holds "Kadrel.ini" and "Kadrel.log".
 #include <string>
 
-#include "server/exchange.h"
+#include "server/data_module.h"
 #include "server/net/connection_handler.h"
 #include "server/net/listener.h"
 #include "server/ordered_host.h"

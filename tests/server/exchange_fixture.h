@@ -10,7 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "server/exchange.h"
+#include "server/data_module.h"
 #include "server/folder_paths.h"
 #include "server/memory_channel.h"
 #include "server/split_field.h"

@@ -6,7 +6,7 @@
 
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 
 namespace testing_support {
 

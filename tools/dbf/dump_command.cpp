@@ -8,7 +8,7 @@
 #include "tables/dbf_format.h"
 #include "tables/language_driver.h"
 #include "tables/table.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 #include "tools/dbf/commands.h"
 
 namespace dbf_tool {

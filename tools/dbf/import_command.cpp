@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "tables/table.h"
 #include "tools/common/csv.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 #include "tools/dbf/commands.h"
 
 namespace dbf_tool {

@@ -4,7 +4,7 @@
 #include "tables/language_driver.h"
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 
 namespace handheld {
 namespace {

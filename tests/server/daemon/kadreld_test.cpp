@@ -21,7 +21,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 
 using testing_support::ChildProcess;
 using testing_support::Finished;

@@ -12,7 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "server/exchange.h"
+#include "server/data_module.h"
 #include "server/folder_paths.h"
 #include "server/net/connection_handler.h"
 #include "server/net/listener.h"
@@ -22,7 +22,7 @@
 #include "tables/table.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 #include "tools/handheld/commands.h"
 #include "tools/handheld/handheld_session.h"
 #include "tools/handheld/upload_table.h"

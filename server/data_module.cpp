@@ -1,4 +1,4 @@
-#include "server/exchange.h"
+#include "server/data_module.h"
 
 #include "server/client_registry.h"
 #include "server/dialogue.h"

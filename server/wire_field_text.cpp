@@ -1,8 +1,8 @@
-#include "server/field_text.h"
+#include "server/wire_field_text.h"
 
 #include "platform/codepage.h"
 #include "platform/local_time.h"
-#include "server/value_text.h"
+#include "server/wire_value_text.h"
 
 namespace server {
 namespace {

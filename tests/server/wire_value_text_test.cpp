@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "server/value_text.h"
+#include "server/wire_value_text.h"
 
 namespace {
 

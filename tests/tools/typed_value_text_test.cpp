@@ -4,7 +4,7 @@
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/support/temp_dir.h"
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 
 namespace {
 

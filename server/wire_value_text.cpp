@@ -1,4 +1,4 @@
-#include "server/value_text.h"
+#include "server/wire_value_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/common/value_text.h"
+#include "tools/common/typed_value_text.h"
 
 #include <charconv>
 #include <cstdio>
