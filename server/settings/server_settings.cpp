@@ -71,4 +71,10 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   return settings;
 }
 
+RunningSettings RunningSettingsFromDialog(const ServerConfig& config) {
+  RunningSettings settings = RunningSettingsFrom(config);
+  settings.path = WithTrailingSeparator(config.path);
+  return settings;
+}
+
 }  // namespace server

@@ -47,5 +47,11 @@ void WriteWindowPlacement(const std::string& iniPath, const WindowPlacement& pla
 // trailing separator unless it is empty, the time-out as a 16-bit unsigned
 // number, a greeting or idle limit outside 0 to its longest as its default.
 RunningSettings RunningSettingsFrom(const ServerConfig& config);
+// The values the workers take once the settings dialog has saved `config`:
+// as at start, except that PATH always gets a trailing separator, so an
+// empty one becomes a lone separator. A path that already ends with one of
+// the platform's separators ('\' or '/' on Windows, '/' on Linux) keeps it
+// and gets no second.
+RunningSettings RunningSettingsFromDialog(const ServerConfig& config);
 
 }  // namespace server

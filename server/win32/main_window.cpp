@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
 #include "platform/ini_file.h"
@@ -231,9 +230,7 @@ void TMainF::OpenSettings() {
   listener_.SetListenPort(chosen.port);
   listener_.SetAllowList(config.allow);
   if (!StartListener()) return;  // the old running values stay
-  server::RunningSettings running = server::RunningSettingsFrom(config);
-  running.path = platform::WithTrailingSeparator(config.path);  // an empty path becomes a lone separator
-  host_.SetSettings(running);
+  host_.SetSettings(server::RunningSettingsFromDialog(config));
 }
 
 void TMainF::BreakAllConnections() {

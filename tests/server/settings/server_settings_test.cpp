@@ -93,6 +93,33 @@ TEST(ServerSettings, RunningSettingsFromConfig) {
   }
 }
 
+// Saved from the dialog, PATH always ends with a separator: an empty one
+// becomes a lone separator, and one that ends with a separator of the
+// platform keeps it alone. A backslash is a letter of a name on Linux, so
+// there it gets a '/' after it.
+TEST(ServerSettings, RunningSettingsFromTheDialogAlwaysEndThePathWithOneSeparator) {
+  constexpr bool kWindows = server::kPathSeparator == '\\';
+  struct Case {
+    std::string path, running;
+  };
+  const Case cases[] = {
+      {"", kWindows ? "\\" : "/"},
+      {"C:\\a", kWindows ? "C:\\a\\" : "C:\\a/"},
+      {"C:\\a\\", kWindows ? "C:\\a\\" : "C:\\a\\/"},
+      {"C:/a/", "C:/a/"},  // '/' separates on Windows too: no second one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ServerConfig config{c.path, 18000, 7, true, 20, 600, ""};
+    server::RunningSettings running = server::RunningSettingsFromDialog(config);
+    EXPECT_EQ(running.path, c.running);
+    EXPECT_EQ(running.timeoutSeconds, 7);
+    EXPECT_TRUE(running.detail);
+    EXPECT_EQ(running.greetingSeconds, 20);
+    EXPECT_EQ(running.idleSeconds, 600);
+  }
+}
+
 TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   TempDir dir;
   std::string path = dir.File("Kadrel.ini");
