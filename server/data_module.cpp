@@ -8,6 +8,21 @@
 #include "server/texts.h"
 
 namespace server {
+namespace {
+
+// What follows the peer's address in the log line about a failure.
+std::string FailurePiece(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return " - " + std::string(e.what());
+  } catch (...) {
+    // Neither ours nor the library's: it carries no text.
+    return Texts().unexpectedFailure;
+  }
+}
+
+}  // namespace
 
 struct TDM::Impl {
   explicit Impl(Host& outer) : host(outer) {}
@@ -35,6 +50,9 @@ bool TDM::TCPServerConnect(Channel& channel) {
     return true;
   } catch (...) {
     channel.Close();
+    // Should the log be what failed, this throws again, and the listener
+    // makes its own attempt.
+    ConnectionFailed(channel.PeerAddress(), std::current_exception());
     return false;
   }
 }
@@ -77,12 +95,26 @@ void TDM::TCPServerDisconnect(Channel& channel) {
     try {
       // Closing a received table writes its final header.
       if (record) FreeTables(*record);
-    } catch (const std::exception& error) {
-      log.Always(" - " + std::string(error.what()));
+    } catch (...) {
+      log.Always(FailurePiece(std::current_exception()));
     }
   } catch (...) {
-    // The worker is ending; there is nobody left to report to.
+    // The log itself failed: there is nowhere left to report it, and the
+    // record is freed all the same.
   }
+}
+
+void TDM::AllConnectionsEnded() {
+  impl_->host.EnableParametersMenu(true);
+  impl_->host.EnableConnectionMenu(false);
+}
+
+void TDM::AddressRefused(const std::string& peerAddress) {
+  PeerLog(impl_->host, peerAddress, false).Always(RefusedAddressText());
+}
+
+void TDM::ConnectionFailed(const std::string& peerAddress, std::exception_ptr error) {
+  PeerLog(impl_->host, peerAddress, false).Always(FailurePiece(error));
 }
 
 }  // namespace server

@@ -3,7 +3,13 @@
 // records, the server's table definitions and the three handlers a
 // connection's worker runs: connect once, the dialogue pass again and again,
 // disconnect once.
+//
+// The workers' requests and the listener's notices reach the host through
+// here, one at a time, in the order issued. The menus follow the connections: "Параметры"
+// off and "Соединение" on as one connects, back when the last has ended.
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "server/channel.h"
 #include "server/host.h"
@@ -23,9 +29,15 @@ public:
   // connection has been closed or must be).
   bool TCPServerExecute(Channel& channel);
   // The worker's last step: logs the end and frees the connection's record.
-  // (Re-enabling the menu when no worker is left is the listener's job: it
-  // owns the list of workers.)
   void TCPServerDisconnect(Channel& channel);
+
+  // No connection is left (the listener's last worker has ended): the menus
+  // go back to idle.
+  void AllConnectionsEnded();
+  // A peer the allow-list does not cover was closed unread: one log line.
+  void AddressRefused(const std::string& peerAddress);
+  // A step let `error` out: logged after the peer's address.
+  void ConnectionFailed(const std::string& peerAddress, std::exception_ptr error);
 
 private:
   struct Impl;

@@ -89,6 +89,7 @@ bool Dialogue::Pass() {
     // but the operator learns why the exchange stopped.
     log_.Always(" - " + std::string(error.what()));
   } catch (...) {
+    log_.Always(texts.unexpectedFailure);
   }
   Close();
   return false;

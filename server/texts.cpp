@@ -30,6 +30,7 @@ ServerTexts MakeTexts() {
   t.gracefulEnd = Ansi(" - Соединение корректно завершено");
   t.transmissionError = Ansi(" - Ошибка передачи данных, соединение будет завершено");
   t.nameLength = Ansi(" - Длина имени агента: ");
+  t.unexpectedFailure = Ansi(" - Непредвиденная ошибка");
 
   t.disconnectedNoAddress = Ansi("Соединение разорвано - IP: ?");
   return t;

@@ -30,6 +30,7 @@ struct ServerTexts {
   std::string gracefulEnd;
   std::string transmissionError;
   std::string nameLength;
+  std::string unexpectedFailure;  // a failure that carries no text of its own
 
   // Whole lines and formats without the address prefix.
   std::string disconnectedNoAddress;  // "Соединение разорвано - IP: ?"

@@ -13,7 +13,6 @@
 
 #include "server/net/address_list.h"
 #include "server/net/tcp_channel.h"
-#include "server/texts.h"
 
 namespace server {
 namespace {
@@ -32,7 +31,7 @@ using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_
 }  // namespace
 
 struct Listener::Impl {
-  Impl(ConnectionHandler& handler, Host& host) : handler(handler), host(host) {}
+  explicit Impl(ConnectionHandler& handler) : handler(handler) {}
 
   void Start();
   void Stop();
@@ -43,10 +42,10 @@ struct Listener::Impl {
   void Ended(const std::shared_ptr<Worker>& worker);
   void GiveUpPlace(Worker& worker);
   void Refuse(const std::string& peer);
+  void Report(const std::string& peer, std::exception_ptr error);
   void JoinEnded();
 
   ConnectionHandler& handler;
-  Host& host;
   int port = kDefaultPort;
   std::string localAddress = "0.0.0.0";
   std::string allowText;
@@ -64,7 +63,7 @@ struct Listener::Impl {
 
   std::mutex mutex;  // guards the lists of workers
   std::condition_variable workerEnded;
-  std::vector<std::shared_ptr<Worker>> active;  // running (the menus follow them)
+  std::vector<std::shared_ptr<Worker>> active;  // running
   int counted = 0;                              // those of them that count toward the limit
   std::vector<std::shared_ptr<Worker>> ended;   // finished, to be joined
 };
@@ -189,22 +188,25 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
 void Listener::Impl::Serve(const std::shared_ptr<Worker>& worker) {
   TcpChannel& channel = *worker->channel;
   channel.Attach();
-  // No failure may leave the thread: the dialogue reports its own, and
-  // anything else ends the connection.
+  // No failure may leave the thread: the handler reports its own, hears of
+  // any its steps let out, and the connection ends.
   bool connected = false;
   try {
     connected = handler.Connect(channel);
   } catch (...) {
+    Report(channel.PeerAddress(), std::current_exception());
   }
   if (connected) {
     try {
       while (channel.IsOpen() && handler.Execute(channel)) {}
     } catch (...) {
+      Report(channel.PeerAddress(), std::current_exception());
     }
   }
   try {
     handler.Disconnect(channel);
   } catch (...) {
+    Report(channel.PeerAddress(), std::current_exception());
   }
   channel.Close();
   Ended(worker);
@@ -212,8 +214,18 @@ void Listener::Impl::Serve(const std::shared_ptr<Worker>& worker) {
 
 void Listener::Impl::Refuse(const std::string& peer) {
   try {
-    host.AddLogLine("IP: " + peer + RefusedAddressText());
+    handler.Refused(peer);
   } catch (...) {
+    Report(peer, std::current_exception());
+  }
+}
+
+void Listener::Impl::Report(const std::string& peer, std::exception_ptr error) {
+  try {
+    handler.Failed(peer, std::move(error));
+  } catch (...) {
+    // Telling is the handler's job, through the log, and that has just
+    // failed as well: there is nobody left to tell, and the thread must go on.
   }
 }
 
@@ -229,12 +241,13 @@ void Listener::Impl::Ended(const std::shared_ptr<Worker>& worker) {
   std::lock_guard lock(mutex);
   active.erase(std::find(active.begin(), active.end(), worker));
   ended.push_back(worker);
-  // The ending worker no longer counts: the last one to end brings the menus back.
+  // The ending worker no longer counts: the last one to end says so, before
+  // a connection accepted from now on can reach its connect step.
   if (active.empty()) {
     try {
-      host.EnableParametersMenu(true);
-      host.EnableConnectionMenu(false);
+      handler.LastWorkerEnded();
     } catch (...) {
+      Report(worker->channel->PeerAddress(), std::current_exception());
     }
   }
   workerEnded.notify_all();
@@ -249,7 +262,7 @@ void Listener::Impl::JoinEnded() {
   for (const std::shared_ptr<Worker>& worker : finished) worker->thread.join();
 }
 
-Listener::Listener(ConnectionHandler& handler, Host& host) : impl_(std::make_unique<Impl>(handler, host)) {}
+Listener::Listener(ConnectionHandler& handler) : impl_(std::make_unique<Impl>(handler)) {}
 
 Listener::~Listener() { Stop(); }
 

@@ -2,10 +2,11 @@
 // The exchange server's TCP listener: accepts handhelds on one port and
 // gives each connection a worker thread of its own, at most kMaxConnections
 // at once (a connection beyond that is closed at once, nothing sent). Each
-// worker runs the dialogue's connect step, its passes while the connection
+// worker runs the handler's connect step, its passes while the connection
 // is open, and its disconnect step; then, with the list of workers locked,
-// a worker that finds itself the last one switches the host's menus back to
-// idle.
+// a worker that finds itself the last one tells the handler that none is
+// left. A step that lets a failure out is told to the handler, and the
+// connection ends.
 //
 // A worker counts toward the limit until its connection is closed from
 // this side, or, when it is to wait for the operator after the close, until
@@ -13,18 +14,16 @@
 // free place while the old worker merely finishes.
 //
 // A peer whose address the allow-list does not cover is closed as soon as
-// it is accepted, before anything is read and without taking a place, with
-// one log line.
+// it is accepted, before anything is read and without taking a place, and
+// told to the handler.
 //
-// The host's menu calls are made with the list locked, so they must not wait
-// for the thread that calls DisconnectAll() or Stop() (the window's host
-// queues them).
+// The listener talks to nothing but its handler: the host (log, menus) is
+// the handler's business.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/exception.h"
-#include "server/host.h"
 #include "server/net/connection_handler.h"
 
 namespace server {
@@ -40,7 +39,7 @@ public:
   static constexpr int kMaxConnections = 10;
   static constexpr int kDefaultPort = 18000;
 
-  Listener(ConnectionHandler& handler, Host& host);
+  explicit Listener(ConnectionHandler& handler);
   // Stops first.
   ~Listener();
   Listener(const Listener&) = delete;

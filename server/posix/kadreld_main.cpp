@@ -126,7 +126,7 @@ int Run(const Options& options) {
   kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, *logFile, std::cerr);
   server::TDM dataModule(host);
   server::DataModuleHandler<server::TDM> handler(dataModule);
-  server::Listener listener(handler, host);
+  server::Listener listener(handler);
   listener.SetLocalAddress(options.bind);
   listener.SetListenPort(config.port);
   listener.SetAllowList(config.allow);

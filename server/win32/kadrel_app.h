@@ -28,7 +28,7 @@ private:
   server::OrderedHost host_{windowHost_};
   server::TDM dataModule_{host_};
   server::DataModuleHandler<server::TDM> handler_{dataModule_};
-  server::Listener listener_{handler_, host_};
+  server::Listener listener_{handler_};
   TMainF window_;
 };
 

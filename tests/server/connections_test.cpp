@@ -1,11 +1,13 @@
 // Several connections at once: records kept apart, host requests one at a
-// time.
+// time, and the listener's notices about them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <exception>
+#include <stdexcept>
 #include <thread>
 
 #include "server/ordered_host.h"
@@ -88,7 +90,53 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   EXPECT_EQ(replaced.substr(353, 10), LiveRecord({Right("7", 9)}));
 }
 
-// A host that notices when a second request arrives while one is inside it.
+// What the listener tells the data module besides the steps, as the
+// operator sees it.
+TEST_F(Connections, ListenersNoticesReachTheLogAndTheMenus) {
+  struct Case {
+    const char* name;
+    void (*notice)(server::TDM&);
+    std::vector<std::string> log, menus;
+  };
+  const Case cases[] = {
+      {"last worker ended", [](server::TDM& dm) { dm.AllConnectionsEnded(); }, {},
+       {"Parameters on", "Connection off"}},
+      {"refused", [](server::TDM& dm) { dm.AddressRefused("127.0.0.2"); },
+       {"IP: 127.0.0.2 - Адрес не разрешен настройкой ALLOW, соединение отклонено"}, {}},
+      {"failed with a text",
+       [](server::TDM& dm) { dm.ConnectionFailed("10.0.0.7", std::make_exception_ptr(std::runtime_error("broken"))); },
+       {"IP: 10.0.0.7 - broken"}, {}},
+      {"failed without one", [](server::TDM& dm) { dm.ConnectionFailed("10.0.0.7", std::make_exception_ptr(42)); },
+       {"IP: 10.0.0.7 - Непредвиденная ошибка"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.log.clear();
+    host_.menus.clear();
+    c.notice(dm_);
+    EXPECT_EQ(host_.log, c.log);
+    EXPECT_EQ(host_.menus, c.menus);
+  }
+}
+
+// A host whose menus cannot be switched: the connect step fails.
+class BrokenMenuHost : public RecordingHost {
+public:
+  void EnableParametersMenu(bool) override { throw 7; }
+};
+
+TEST(ConnectStep, FailureClosesTheConnectionAndIsLogged) {
+  BrokenMenuHost host;
+  server::TDM dm(host);
+  server::MemoryChannel channel("10.0.0.7");
+  channel.Feed(Greeting("Ivan1"));
+  EXPECT_FALSE(dm.TCPServerConnect(channel));
+  EXPECT_TRUE(channel.ClosedByServer());
+  EXPECT_EQ(host.log, std::vector<std::string>{"IP: 10.0.0.7 - Непредвиденная ошибка"});
+}
+
+// A host that notices when a second request arrives while one is inside it;
+// with boxWaits its information box stays open until the test closes it.
 class OverlapDetectingHost : public RecordingHost {
 public:
   void AddLogLine(const std::string& line) override {
@@ -98,6 +146,13 @@ public:
     inside_.fetch_sub(1);
   }
   void ShowExchangeFinished(const std::string& agentName) override {
+    if (!boxWaits) {
+      if (inside_.fetch_add(1) != 0) overlapped_ = true;
+      std::this_thread::yield();
+      RecordingHost::ShowExchangeFinished(agentName);
+      inside_.fetch_sub(1);
+      return;
+    }
     std::unique_lock<std::mutex> lock(boxMutex_);
     boxOpen_ = true;
     boxChanged_.notify_all();
@@ -143,6 +198,7 @@ TEST(OrderedHost, RequestsReachTheHostOneAtATime) {
 
 TEST(OrderedHost, OpenInformationBoxHoldsOnlyItsOwnWorker) {
   OverlapDetectingHost inner;
+  inner.boxWaits = true;
   server::OrderedHost host(inner);
   std::thread ending([&host] { host.ShowExchangeFinished("Ivan1"); });
   inner.WaitUntilBoxOpen();

@@ -47,8 +47,14 @@ public:
     changed_.notify_all();
   }
   void ShowTrayBalloon(const std::string&) override {}
-  void EnableParametersMenu(bool) override {}
-  void EnableConnectionMenu(bool) override {}
+  void EnableParametersMenu(bool enabled) override {
+    std::lock_guard lock(mutex_);
+    menus_.push_back(enabled ? "Parameters on" : "Parameters off");
+  }
+  void EnableConnectionMenu(bool enabled) override {
+    std::lock_guard lock(mutex_);
+    menus_.push_back(enabled ? "Connection on" : "Connection off");
+  }
   void ShowExchangeFinished(const std::string& agentName) override {
     std::lock_guard lock(mutex_);
     finished_.push_back(agentName);
@@ -67,6 +73,10 @@ public:
   std::vector<std::string> Finished() {
     std::lock_guard lock(mutex_);
     return finished_;
+  }
+  std::vector<std::string> Menus() {
+    std::lock_guard lock(mutex_);
+    return menus_;
   }
   std::vector<std::string> Lines() {
     std::lock_guard lock(mutex_);
@@ -89,6 +99,7 @@ private:
   std::condition_variable changed_;
   std::vector<std::string> lines_;
   std::vector<std::string> finished_;
+  std::vector<std::string> menus_;
 };
 
 class ExchangeOverTcp : public ::testing::Test {
@@ -126,7 +137,7 @@ protected:
   RecordingHost host_;
   server::TDM dataModule_{host_};
   server::DataModuleHandler<server::TDM> handler_{dataModule_};
-  server::Listener listener_{handler_, host_};
+  server::Listener listener_{handler_};
 };
 
 TEST_F(ExchangeOverTcp, CompleteExchange) {
@@ -155,6 +166,24 @@ TEST_F(ExchangeOverTcp, CompleteExchange) {
   // The worker closes the connection before it shows the box: wait until it has ended.
   listener_.Stop();
   EXPECT_EQ(host_.Finished(), std::vector<std::string>{"Ivan1"});
+}
+
+// The menus go busy with each connection and back to idle once, when the
+// last of two that overlapped has ended.
+TEST_F(ExchangeOverTcp, MenusFollowTheConnections) {
+  AgentFolder("Ivan1");
+  AgentFolder("Petr");
+  {
+    HandheldSession first("127.0.0.1", Port(), 20);
+    ASSERT_EQ(first.Greet("Ivan1"), "OK");
+    HandheldSession second("127.0.0.1", Port(), 20);
+    ASSERT_EQ(second.Greet("Petr"), "OK");
+    first.Bye();
+    second.Bye();
+  }
+  listener_.Stop();
+  EXPECT_EQ(host_.Menus(), (std::vector<std::string>{"Parameters off", "Connection on", "Parameters off",
+                                                     "Connection on", "Parameters on", "Connection off"}));
 }
 
 TEST_F(ExchangeOverTcp, UnknownAgentIsRefused) {
@@ -259,7 +288,7 @@ TEST(OperatorBreak, LogsTheSameLinesWhateverTheTimeOut) {
     host.Change(settings);
     server::TDM dataModule(host);
     server::DataModuleHandler<server::TDM> handler(dataModule);
-    server::Listener listener(handler, host);
+    server::Listener listener(handler);
     listener.SetLocalAddress("127.0.0.1");
     listener.SetListenPort(0);
     listener.Start();

@@ -1,19 +1,24 @@
-// The listener with real loopback connections and a small handler of the
+// The listener with real loopback connections and small handlers of the
 // tests' own: the connection limit, time-outs, line limits, the ends of a
-// connection, breaking all connections, stopping and a busy port.
+// connection, breaking all connections, stopping, a busy port, and what it
+// tells its handler besides the steps (the last worker's end, a refused
+// peer, a step that throws).
 #include "server/net/listener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "server/texts.h"
 #include "tests/server/net/loopback_client.h"
 
 using server::Channel;
@@ -25,13 +30,18 @@ namespace {
 
 constexpr auto kGuard = std::chrono::seconds(20);  // a fault fails instead of hanging
 
-// Counts events and lets the test wait for them.
+// Counts events, keeps their order and lets the test wait for them.
 class Events {
 public:
   void Note(const std::string& event) {
     std::lock_guard lock(mutex_);
     ++counts_[event];
+    order_.push_back(event);
     changed_.notify_all();
+  }
+  std::vector<std::string> Order() {
+    std::lock_guard lock(mutex_);
+    return order_;
   }
   bool WaitFor(const std::string& event, int count) {
     std::unique_lock lock(mutex_);
@@ -46,6 +56,49 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, int> counts_;
+  std::vector<std::string> order_;
+};
+
+// The listener's notices besides the steps, noted: "last ended", and
+// "refused" and "failed" with what came with them.
+class NoticedHandler : public server::ConnectionHandler {
+public:
+  explicit NoticedHandler(Events& events) : events_(events) {}
+
+  void LastWorkerEnded() override { events_.Note("last ended"); }
+  void Refused(const std::string& peerAddress) override {
+    Keep(refused_, peerAddress);
+    events_.Note("refused");
+  }
+  void Failed(const std::string& peerAddress, std::exception_ptr error) override {
+    std::string reason = "not a std::exception";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reason = e.what();
+    } catch (...) {
+    }
+    Keep(failures_, peerAddress + ": " + reason);
+    events_.Note("failed");
+  }
+  std::vector<std::string> RefusedPeers() { return Copy(refused_); }
+  std::vector<std::string> Failures() { return Copy(failures_); }
+
+protected:
+  Events& events_;
+
+private:
+  void Keep(std::vector<std::string>& list, const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    list.push_back(entry);
+  }
+  std::vector<std::string> Copy(const std::vector<std::string>& list) {
+    std::lock_guard lock(mutex_);
+    return list;
+  }
+  std::mutex mutex_;
+  std::vector<std::string> refused_;
+  std::vector<std::string> failures_;
 };
 
 std::string Name(ReadStatus status) {
@@ -61,9 +114,9 @@ std::string Name(ReadStatus status) {
 
 // Answers each line with "ECHO " and the line, and ends the connection on
 // any read that is neither a line nor a time-out.
-class EchoHandler : public server::ConnectionHandler {
+class EchoHandler : public NoticedHandler {
 public:
-  explicit EchoHandler(Events& events, int timeoutMs) : events_(events), timeoutMs_(timeoutMs) {}
+  explicit EchoHandler(Events& events, int timeoutMs) : NoticedHandler(events), timeoutMs_(timeoutMs) {}
 
   bool Connect(Channel&) override {
     events_.Note("connect");
@@ -81,43 +134,16 @@ public:
   void Disconnect(Channel&) override { events_.Note("disconnect"); }
 
 private:
-  Events& events_;
   int timeoutMs_;
-};
-
-class MenuHost : public server::Host {
-public:
-  explicit MenuHost(Events& events) : events_(events) {}
-  void AddLogLine(const std::string& line) override {
-    {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    }
-    events_.Note("log");
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  void ShowTrayBalloon(const std::string&) override {}
-  void EnableParametersMenu(bool enabled) override { events_.Note(enabled ? "parameters on" : "parameters off"); }
-  void EnableConnectionMenu(bool enabled) override { events_.Note(enabled ? "connection on" : "connection off"); }
-  void ShowExchangeFinished(const std::string&) override {}
-  server::RunningSettings Settings() override { return {}; }
-
-private:
-  Events& events_;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
 };
 
 // Ends the connection on "bye", the way the dialogue ends an exchange, and
 // then holds its worker in the disconnect step until the test lets it go;
 // with "bye wait" it keeps its place as a worker that waits for the
 // operator does.
-class EndingHandler : public server::ConnectionHandler {
+class EndingHandler : public NoticedHandler {
 public:
-  explicit EndingHandler(Events& events) : events_(events) {}
+  explicit EndingHandler(Events& events) : NoticedHandler(events) {}
 
   bool Connect(Channel&) override { return true; }
   bool Execute(Channel& channel) override {
@@ -141,7 +167,6 @@ public:
   }
 
 private:
-  Events& events_;
   std::mutex mutex_;
   std::condition_variable released_;
   bool free_ = false;
@@ -151,7 +176,7 @@ class ListenerTest : public ::testing::Test {
 protected:
   void StartWith(int timeoutMs) {
     handler_ = std::make_unique<EchoHandler>(events_, timeoutMs);
-    listener_ = std::make_unique<Listener>(*handler_, host_);
+    listener_ = std::make_unique<Listener>(*handler_);
     listener_->SetLocalAddress("127.0.0.1");
     listener_->SetListenPort(0);
     listener_->Start();
@@ -170,7 +195,6 @@ protected:
   }
 
   Events events_;
-  MenuHost host_{events_};
   std::unique_ptr<EchoHandler> handler_;
   std::unique_ptr<Listener> listener_;
 };
@@ -188,13 +212,13 @@ TEST_F(ListenerTest, EleventhConnectionIsClosedAtOnceWithNothingSent) {
   clients.front()->Send("still here\n");
   EXPECT_EQ(clients.front()->ReadLine(), "ECHO still here");
   for (auto& client : clients) client->Close();
-  ASSERT_TRUE(events_.WaitFor("parameters on", 1));
+  ASSERT_TRUE(events_.WaitFor("last ended", 1));
   Served();
 }
 
 TEST_F(ListenerTest, HandheldThatReconnectsAfterTheCloseFindsAPlace) {
   EndingHandler ending(events_);
-  Listener listener(ending, host_);
+  Listener listener(ending);
   listener.SetLocalAddress("127.0.0.1");
   listener.SetListenPort(0);
   listener.Start();
@@ -226,9 +250,9 @@ TEST_F(ListenerTest, HandheldThatReconnectsAfterTheCloseFindsAPlace) {
   listener.Stop();
 }
 
-TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndLoggedOnce) {
+TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndToldOnce) {
   handler_ = std::make_unique<EchoHandler>(events_, 1000);
-  listener_ = std::make_unique<Listener>(*handler_, host_);
+  listener_ = std::make_unique<Listener>(*handler_);
   listener_->SetListenPort(0);
   listener_->SetLocalAddress("127.0.0.1");
   listener_->SetAllowList("127.0.0.1, 10.0.0.0/8");
@@ -237,21 +261,20 @@ TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndLoggedOnce) {
   LoopbackClient stranger(Port(), "127.0.0.2");
   stranger.Send("hello\n");
   ExpectEndedWithNothingSent(stranger);
-  ASSERT_TRUE(events_.WaitFor("log", 1));
+  ASSERT_TRUE(events_.WaitFor("refused", 1));
   EXPECT_EQ(events_.Count("connect"), 0);  // the dialogue never saw it
-  EXPECT_EQ(host_.Lines(), std::vector<std::string>{"IP: 127.0.0.2" + server::RefusedAddressText()});
+  EXPECT_EQ(handler_->RefusedPeers(), std::vector<std::string>{"127.0.0.2"});
 
   // Refused peers take no place: ten allowed ones are still served.
   std::vector<std::unique_ptr<LoopbackClient>> clients;
   for (int i = 0; i < Listener::kMaxConnections; ++i) clients.push_back(Served());
-  EXPECT_EQ(host_.Lines().size(), 1u);
+  EXPECT_EQ(handler_->RefusedPeers().size(), 1u);
 }
 
 TEST(ListenerSettings, UnreadableAllowListKeepsTheListenerStopped) {
   Events events;
   EchoHandler handler(events, 1000);
-  MenuHost host(events);
-  Listener listener(handler, host);
+  Listener listener(handler);
   listener.SetLocalAddress("127.0.0.1");
   listener.SetListenPort(0);
   listener.SetAllowList("192.168.1.0/24, 192.168.2.300");
@@ -316,9 +339,9 @@ TEST_F(ListenerTest, DisconnectAllClosesEveryConnection) {
   EXPECT_TRUE(listener_->DisconnectAll());
   for (auto& client : clients) ExpectEndedWithNothingSent(*client);
   EXPECT_TRUE(events_.WaitFor("disconnect", 3));
-  // The last worker to end brings the menus back to idle.
-  EXPECT_TRUE(events_.WaitFor("parameters on", 1));
-  EXPECT_TRUE(events_.WaitFor("connection off", 1));
+  // The last worker to end tells it, once for the three.
+  EXPECT_TRUE(events_.WaitFor("last ended", 1));
+  EXPECT_EQ(events_.Count("last ended"), 1);
   EXPECT_TRUE(listener_->IsListening());
   Served();
 }
@@ -341,7 +364,7 @@ TEST_F(ListenerTest, StopEndsEveryWorkerAndTheListenerStartsAgain) {
 TEST_F(ListenerTest, BusyPortGivesTheSystemsReason) {
   StartWith(1000);
   EchoHandler otherHandler(events_, 1000);
-  Listener other(otherHandler, host_);
+  Listener other(otherHandler);
   other.SetLocalAddress("127.0.0.1");
   other.SetListenPort(Port());
   try {
@@ -362,7 +385,6 @@ TEST_F(ListenerTest, BusyPortGivesTheSystemsReason) {
 TEST(ListenerSettings, UnusablePortOrAddressIsRefusedWithAReason) {
   Events events;
   EchoHandler handler(events, 1000);
-  MenuHost host(events);
   struct Case {
     const char* address;
     int port;
@@ -373,11 +395,127 @@ TEST(ListenerSettings, UnusablePortOrAddressIsRefusedWithAReason) {
     where += ':';
     where += std::to_string(c.port);
     SCOPED_TRACE(where);
-    Listener listener(handler, host);
+    Listener listener(handler);
     listener.SetLocalAddress(c.address);
     listener.SetListenPort(c.port);
     EXPECT_THROW(listener.Start(), server::EListenError);
     EXPECT_FALSE(listener.IsListening());
+  }
+}
+
+// Echoes as EchoHandler does, but throws at one chosen place: a step, or
+// one of the notices; with `failedThrows` its Failed throws as well, as when
+// the log behind it is what broke.
+class ThrowingHandler : public NoticedHandler {
+public:
+  enum class At { Connect, Execute, Disconnect, LastEnded, Refused };
+  ThrowingHandler(Events& events, At at, bool standard, bool failedThrows)
+      : NoticedHandler(events), at_(at), standard_(standard), failedThrows_(failedThrows) {}
+
+  bool Connect(Channel&) override {
+    events_.Note("connect");
+    Throw(At::Connect);
+    return true;
+  }
+  bool Execute(Channel& channel) override {
+    std::string line;
+    ReadStatus status = channel.ReadLine(1000, line);
+    if (status == ReadStatus::TimedOut) return true;
+    if (status == ReadStatus::Ok) {
+      Throw(At::Execute);
+      return channel.WriteLine("ECHO " + line);
+    }
+    channel.Close();
+    return false;
+  }
+  void Disconnect(Channel&) override {
+    events_.Note("disconnect");
+    Throw(At::Disconnect);
+  }
+  void LastWorkerEnded() override {
+    NoticedHandler::LastWorkerEnded();
+    Throw(At::LastEnded);
+  }
+  void Refused(const std::string& peerAddress) override {
+    NoticedHandler::Refused(peerAddress);
+    Throw(At::Refused);
+  }
+  void Failed(const std::string& peerAddress, std::exception_ptr error) override {
+    NoticedHandler::Failed(peerAddress, error);
+    if (failedThrows_) throw std::runtime_error("the log is broken too");
+  }
+
+private:
+  void Throw(At at) {
+    // Once only, so that the connection that follows shows the listener unharmed.
+    if (at != at_ || thrown_.exchange(true)) return;
+    if (standard_) throw std::runtime_error("broken");
+    throw 42;
+  }
+  At at_;
+  bool standard_;
+  bool failedThrows_;
+  std::atomic<bool> thrown_{false};
+};
+
+TEST(ListenerFailures, WhatAStepOrNoticeThrowsIsToldToTheHandlerAndServingGoesOn) {
+  using At = ThrowingHandler::At;
+  struct Case {
+    const char* name;
+    At at;
+    bool standard;
+    bool failedThrows;
+    const char* failure;
+    bool toldBeforeDisconnect;
+  };
+  const Case cases[] = {
+      {"connect", At::Connect, true, false, "127.0.0.1: broken", true},
+      {"execute", At::Execute, false, false, "127.0.0.1: not a std::exception", true},
+      {"disconnect", At::Disconnect, true, false, "127.0.0.1: broken", false},
+      {"last ended", At::LastEnded, true, false, "127.0.0.1: broken", false},
+      {"refused", At::Refused, false, false, "127.0.0.2: not a std::exception", false},
+      {"execute, and telling fails too", At::Execute, true, true, "127.0.0.1: broken", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Events events;
+    ThrowingHandler handler(events, c.at, c.standard, c.failedThrows);
+    Listener listener(handler);
+    listener.SetLocalAddress("127.0.0.1");
+    listener.SetListenPort(0);
+    listener.SetAllowList("127.0.0.1");
+    listener.Start();
+    {
+      std::unique_ptr<LoopbackClient> client;
+      if (c.at == At::Refused) {
+        client = std::make_unique<LoopbackClient>(listener.Port(), "127.0.0.2");
+      } else {
+        client = std::make_unique<LoopbackClient>(listener.Port());
+        client->Send("hello\n");
+        if (c.at == At::Disconnect || c.at == At::LastEnded) {
+          EXPECT_EQ(client->ReadLine(), "ECHO hello");
+        }
+        client->Close();
+      }
+      ASSERT_TRUE(events.WaitFor("failed", 1));
+    }
+    EXPECT_EQ(handler.Failures(), std::vector<std::string>{c.failure});
+    if (c.at != At::Refused) {
+      ASSERT_TRUE(events.WaitFor("last ended", 1));
+      std::vector<std::string> order = events.Order();
+      auto failed = std::find(order.begin(), order.end(), "failed");
+      auto disconnect = std::find(order.begin(), order.end(), "disconnect");
+      ASSERT_NE(disconnect, order.end()) << "the disconnect step runs whatever came before";
+      EXPECT_EQ(failed < disconnect, c.toldBeforeDisconnect);
+    }
+
+    // The listener serves on.
+    LoopbackClient next(listener.Port());
+    next.Send("again\n");
+    EXPECT_EQ(next.ReadLine(), "ECHO again");
+    next.Close();
+    listener.Stop();
+    EXPECT_EQ(events.Count("failed"), 1);
   }
 }
 
