@@ -27,7 +27,7 @@ std::string FailurePiece(const std::exception_ptr& error) {
 struct TDM::Impl {
   explicit Impl(Host& outer) : host(outer) {}
 
-  // Every request of the workers reaches the host through here, one at a time.
+  // The only way to the host: every request reaches it through here, one at a time.
   OrderedHost host;
   ClientRegistry registry;
 };
@@ -116,5 +116,7 @@ void TDM::AddressRefused(const std::string& peerAddress) {
 void TDM::ConnectionFailed(const std::string& peerAddress, std::exception_ptr error) {
   PeerLog(impl_->host, peerAddress, false).Always(FailurePiece(error));
 }
+
+void TDM::Log(const std::string& ansiLine) { impl_->host.AddLogLine(ansiLine); }
 
 }  // namespace server

@@ -4,8 +4,9 @@
 // connection's worker runs: connect once, the dialogue pass again and again,
 // disconnect once.
 //
-// The workers' requests and the listener's notices reach the host through
-// here, one at a time, in the order issued. The menus follow the connections: "Параметры"
+// Every call to the host passes through here and reaches it one at a time,
+// in the order issued: the workers' requests, the listener's notices and the
+// program's own lines alike. The menus follow the connections: "Параметры"
 // off and "Соединение" on as one connects, back when the last has ended.
 #include <exception>
 #include <memory>
@@ -38,6 +39,9 @@ public:
   void AddressRefused(const std::string& peerAddress);
   // A step let `error` out: logged after the peer's address.
   void ConnectionFailed(const std::string& peerAddress, std::exception_ptr error);
+  // A line of the program's own (start, stop, a break of every connection),
+  // in its turn among the workers' lines.
+  void Log(const std::string& ansiLine);
 
 private:
   struct Impl;

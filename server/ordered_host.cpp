@@ -22,7 +22,12 @@ void OrderedHost::EnableConnectionMenu(bool enabled) {
   inner_.EnableConnectionMenu(enabled);
 }
 
-void OrderedHost::ShowExchangeFinished(const std::string& agentName) { inner_.ShowExchangeFinished(agentName); }
+void OrderedHost::ShowExchangeFinished(const std::string& agentName) {
+  // Under the lock a box the operator leaves open would hold every worker.
+  if (inner_.ExchangeFinishedWaits()) return inner_.ShowExchangeFinished(agentName);
+  std::lock_guard<std::mutex> lock(mutex_);
+  inner_.ShowExchangeFinished(agentName);
+}
 
 // Read at every pass of every worker; it needs no place in the order of the
 // other requests, and the inner host guards its own values.

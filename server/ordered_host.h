@@ -1,9 +1,11 @@
 #pragma once
 // Passes the requests of many connection workers to one host one at a time,
-// in the order they are issued. The information box at the end of an
-// exchange is the exception: the worker that asks for it waits until the
-// operator closes it, and the others carry on meanwhile, so the inner host's
-// ShowExchangeFinished must cope with being called beside its other calls.
+// in the order they are issued. An information box at the end of an
+// exchange that waits for the operator is the exception: the worker that
+// asks for it waits until the operator closes it, and the others carry on
+// meanwhile, so such a host's ShowExchangeFinished must cope with being
+// called beside its other calls. A host whose ShowExchangeFinished does not
+// wait (the daemon's log line) gets it in turn like any other request.
 #include <mutex>
 #include <string>
 

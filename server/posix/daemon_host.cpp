@@ -9,7 +9,6 @@
 namespace kadreld {
 
 void DaemonHost::AddLogLine(const std::string& line) {
-  std::lock_guard lock(mutex_);
   const std::string stamped = server::LogLine(platform::NowLocal(), line);
   out_ << platform::AnsiToUtf8(stamped) << '\n' << std::flush;
   std::string reason = file_.Append(stamped);
@@ -28,11 +27,6 @@ void DaemonHost::ShowExchangeFinished(const std::string& agentName) {
   AddLogLine(server::ExchangeFinishedText(server::PrintableLogText(agentName)));
 }
 
-void DaemonHost::Log(const char* utf8Text) { AddLogLine(platform::Utf8ToAnsi(utf8Text)); }
-
-void DaemonHost::EndLogBlock() {
-  std::lock_guard lock(mutex_);
-  file_.EndBlock();
-}
+void DaemonHost::EndLogBlock() { file_.EndBlock(); }
 
 }  // namespace kadreld

@@ -5,7 +5,10 @@
 // however long it runs. There are no menus; the information box at a
 // graceful end becomes a log line; tray balloons are dropped (the window's
 // log never holds them, and the agent's own line says the same).
-#include <mutex>
+//
+// Its calls come one at a time: the exchange server (ExchangeServer) puts
+// the workers' and the daemon's own lines in one order. EndLogBlock comes
+// after the listener has stopped.
 #include <ostream>
 #include <string>
 
@@ -28,8 +31,6 @@ public:
   void ShowExchangeFinished(const std::string& agentName) override;
   server::RunningSettings Settings() override { return settings_; }
 
-  // A fixed text of the daemon's own, written in UTF-8 in the source.
-  void Log(const char* utf8Text);
   // The empty line that ends the run's block in the log file. Throws
   // ESystemError when the file still refuses lines.
   void EndLogBlock();
@@ -37,7 +38,6 @@ public:
 private:
   const server::RunningSettings settings_;
   std::ostream& out_;
-  std::mutex mutex_;  // the workers' lines and the daemon's own, one at a time
   LogFile& file_;
   std::ostream& errors_;
   bool refusing_ = false;

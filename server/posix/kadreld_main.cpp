@@ -13,10 +13,9 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "server/data_module.h"
+#include "server/exchange_server.h"
 #include "server/log/run_log.h"
 #include "server/net/address_list.h"
-#include "server/net/connection_handler.h"
 #include "server/net/listener.h"
 #include "server/posix/daemon_host.h"
 #include "server/posix/log_file.h"
@@ -124,9 +123,10 @@ int Run(const Options& options) {
   }
 
   kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, *logFile, std::cerr);
-  server::TDM dataModule(host);
-  server::DataModuleHandler<server::TDM> handler(dataModule);
-  server::Listener listener(handler);
+  server::ExchangeServer exchange(host);
+  server::Listener& listener = exchange.Listener();
+  // The daemon's own lines, in their turn among the workers'.
+  auto log = [&exchange](const char* utf8Text) { exchange.Log(platform::Utf8ToAnsi(utf8Text)); };
   listener.SetLocalAddress(options.bind);
   listener.SetListenPort(config.port);
   listener.SetAllowList(config.allow);
@@ -145,14 +145,14 @@ int Run(const Options& options) {
   }
   std::cerr << "kadreld: listening on " << options.bind << ":" << listener.Port() << ", agents in \""
             << platform::AnsiToUtf8(config.path) << "\"" << std::endl;
-  host.Log("Начало работы;");
+  log("Начало работы;");
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
 
-  if (listener.DisconnectAll()) host.Log("Соединение с клиентами было прервано пользователем.");
+  if (listener.DisconnectAll()) log("Соединение с клиентами было прервано пользователем.");
   listener.Stop();
-  host.Log("Завершение работы;");
+  log("Завершение работы;");
   try {
     host.EndLogBlock();
   } catch (const std::exception& e) {

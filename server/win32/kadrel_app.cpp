@@ -5,7 +5,7 @@
 namespace kadrel {
 
 KadrelApp::KadrelApp(const std::string& programFolder)
-    : window_({programFolder + "\\Kadrel.ini", programFolder + "\\Kadrel.log"}, windowHost_, listener_) {}
+    : window_({programFolder + "\\Kadrel.ini", programFolder + "\\Kadrel.log"}, windowHost_, server_) {}
 
 bool KadrelApp::Start(int show) { return window_.Create(show); }
 

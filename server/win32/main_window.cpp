@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
+#include "server/exchange_server.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
 #include "platform/ini_file.h"
@@ -30,8 +31,8 @@ std::string ContactAddress(const std::string& iniPath) {
 
 }  // namespace
 
-TMainF::TMainF(KadrelFiles files, WindowHost& host, server::Listener& listener)
-    : files_(std::move(files)), host_(host), listener_(listener) {}
+TMainF::TMainF(KadrelFiles files, WindowHost& host, server::ExchangeServer& server)
+    : files_(std::move(files)), host_(host), server_(server), listener_(server.Listener()) {}
 
 TMainF::~TMainF() {
   host_.Detach();
@@ -156,8 +157,8 @@ void TMainF::Layout() {
 }
 
 void TMainF::Log(const std::string& utf8Text) {
-  // Through the host, behind whatever the workers have asked for already.
-  host_.AddLogLine(platform::Utf8ToAnsi(utf8Text));
+  // In its turn behind whatever the workers have asked for already.
+  server_.Log(platform::Utf8ToAnsi(utf8Text));
   host_.Drain();
 }
 

@@ -15,6 +15,7 @@
 #include "server/win32/window_host.h"
 
 namespace server {
+class ExchangeServer;
 class Listener;
 }
 
@@ -27,7 +28,8 @@ struct KadrelFiles {
 
 class TMainF : public WindowRequests {
 public:
-  TMainF(KadrelFiles files, WindowHost& host, server::Listener& listener);
+  // `host` is the one `server` runs over: the window carries out its requests.
+  TMainF(KadrelFiles files, WindowHost& host, server::ExchangeServer& server);
   ~TMainF() override;
   TMainF(const TMainF&) = delete;
   TMainF& operator=(const TMainF&) = delete;
@@ -68,6 +70,7 @@ private:
 
   KadrelFiles files_;
   WindowHost& host_;
+  server::ExchangeServer& server_;
   server::Listener& listener_;
   HWND window_ = nullptr;
   HWND logBox_ = nullptr;

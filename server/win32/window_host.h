@@ -1,8 +1,8 @@
 #pragma once
-// The exchange core's host on Windows. Workers' requests are queued and
-// carried to the window's thread one at a time, in the order issued; no
-// worker ever waits for the window, so the window may stop the listener
-// (and wait for the workers) at any moment.
+// The exchange core's host on Windows. The requests arrive in the one order
+// the data module gives them; they are queued and carried to the window's
+// thread in that order. No worker ever waits for the window, so the window
+// may stop the listener (and wait for the workers) at any moment.
 #include <windows.h>
 
 #include <deque>
@@ -48,7 +48,7 @@ public:
 private:
   void Post(std::function<void(WindowRequests&)> request);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the queue is filled on the workers' threads, emptied on the window's
   std::deque<std::function<void(WindowRequests&)>> queue_;
   HWND window_ = nullptr;
   WindowRequests* requests_ = nullptr;

@@ -108,6 +108,7 @@ TEST_F(Connections, ListenersNoticesReachTheLogAndTheMenus) {
        {"IP: 10.0.0.7 - broken"}, {}},
       {"failed without one", [](server::TDM& dm) { dm.ConnectionFailed("10.0.0.7", std::make_exception_ptr(42)); },
        {"IP: 10.0.0.7 - Непредвиденная ошибка"}, {}},
+      {"the program's own line", [](server::TDM& dm) { dm.Log(A("Начало работы;")); }, {"Начало работы;"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +195,27 @@ TEST(OrderedHost, RequestsReachTheHostOneAtATime) {
     int w = std::stoi(line.substr(0, line.find(':')));
     EXPECT_EQ(std::stoi(line.substr(line.find(':') + 1)), next[static_cast<size_t>(w)]++);
   }
+}
+
+// The daemon's information "box" is a log line: it takes its turn with the rest.
+TEST(OrderedHost, InformationThatDoesNotWaitTakesItsTurn) {
+  OverlapDetectingHost inner;
+  server::OrderedHost host(inner);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 8; ++w)
+    workers.emplace_back([&host, w] {
+      for (int i = 0; i < 200; ++i) {
+        if (i % 2) {
+          host.ShowExchangeFinished("Agent" + std::to_string(w));
+        } else {
+          host.AddLogLine(std::to_string(w) + ":" + std::to_string(i));
+        }
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_FALSE(inner.Overlapped());
+  EXPECT_EQ(inner.log.size(), 8u * 100);
+  EXPECT_EQ(inner.finished.size(), 8u * 100);
 }
 
 TEST(OrderedHost, OpenInformationBoxHoldsOnlyItsOwnWorker) {

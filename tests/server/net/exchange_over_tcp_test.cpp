@@ -1,6 +1,6 @@
-// The exchange server's data module behind the real listener, and the
-// handheld's side of the exchange, in one process over loopback: what the
-// Windows program and kadreld both run, tested on both systems.
+// The exchange server as the Windows program and kadreld both put it
+// together (the data module behind the real listener), and the handheld's
+// side of the exchange, in one process over loopback, tested on both systems.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,8 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "server/data_module.h"
+#include "server/exchange_server.h"
 #include "server/folder_paths.h"
-#include "server/net/connection_handler.h"
 #include "server/net/listener.h"
 #include "server/net/tcp_channel.h"
 #include "server/texts.h"
@@ -135,9 +134,8 @@ protected:
 
   TempDir dir_;
   RecordingHost host_;
-  server::TDM dataModule_{host_};
-  server::DataModuleHandler<server::TDM> handler_{dataModule_};
-  server::Listener listener_{handler_};
+  server::ExchangeServer server_{host_};
+  server::Listener& listener_ = server_.Listener();
 };
 
 TEST_F(ExchangeOverTcp, CompleteExchange) {
@@ -286,9 +284,8 @@ TEST(OperatorBreak, LogsTheSameLinesWhateverTheTimeOut) {
     server::RunningSettings settings;
     settings.timeoutSeconds = timeout;
     host.Change(settings);
-    server::TDM dataModule(host);
-    server::DataModuleHandler<server::TDM> handler(dataModule);
-    server::Listener listener(handler);
+    server::ExchangeServer exchange(host);
+    server::Listener& listener = exchange.Listener();
     listener.SetLocalAddress("127.0.0.1");
     listener.SetListenPort(0);
     listener.Start();
