@@ -8,4 +8,9 @@ namespace platform {
 // matching the Russian Windows the programs are made for.
 std::string HostLanguage();
 
+// The decimal separator of the user's locale ("," under a Russian one). On
+// Windows the system's own setting; on Linux "." for the languages that
+// write one (English among them) and "," for the rest, after HostLanguage.
+std::string HostDecimalSeparator();
+
 }  // namespace platform

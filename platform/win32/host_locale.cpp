@@ -14,4 +14,10 @@ std::string HostLanguage() {
   return language;
 }
 
+std::string HostDecimalSeparator() {
+  char separator[8] = {};
+  if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator)) return ".";
+  return separator;
+}
+
 }  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Walking a folder path up to what exists: which folder an installation
+// creates first (so that the uninstaller removes exactly that), and where a
+// folder browser may start.
+#include <string>
+
+namespace installer {
+
+// After dropping a trailing separator: the path itself when it exists or is
+// shorter than 3 characters; otherwise the outermost folder of the path
+// that does not exist yet (walking up until the parent exists).
+std::string FirstMissingFolder(const std::string& path);
+
+// The path, or its nearest ancestor, that exists as a folder; empty when
+// none does.
+std::string NearestExistingFolder(const std::string& path);
+
+}  // namespace installer

@@ -1,0 +1,25 @@
+#pragma once
+// Finding the Conduit Manager's own registry key for an installed conduit,
+// so that the uninstall record can name it and registry scripts can write
+// below it.
+#include <string>
+
+namespace installer {
+
+// Which value of a conduit's key names it.
+enum ConduitKeyKind : int {
+  kConduitAnyName = 0,    // "conduit", then "COMClient", then "ClassName"
+  kConduitClassName = 1,  // a Java conduit's class
+  kConduitComClient = 2,  // a COM conduit's client
+};
+
+// Looks below NormalizeKeyPath(keyPath) of HKEY_CURRENT_USER at the
+// subkeys whose names begin with "application" (any letter case) in the
+// order the registry lists them, and returns the first, as the normalised
+// key path followed by the subkey's name, whose value for `kind` names the
+// same file as `fileName`: both reduced to their file-name part in lower
+// case. Empty when none does. Raises EConduitRegistryError "Problem Finding
+// Registry Key" when the key cannot be opened.
+std::string FindConduitRegistryKey(const std::string& keyPath, const std::string& fileName, int kind);
+
+}  // namespace installer
