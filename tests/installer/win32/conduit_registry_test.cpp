@@ -1,0 +1,79 @@
+#include "installer/win32/conduit_registry.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "installer/conduit_registry_error.h"
+
+namespace installer {
+namespace {
+
+// A Conduit Manager's registrations of our own below HKEY_CURRENT_USER,
+// unique to this process, removed at the end.
+class ConduitKeys : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = "Software\\Ventara Tests\\Conduits " + std::to_string(GetCurrentProcessId());
+    Add("Application0", "conduit", "C:\\Palm\\other.dll");
+    Add("Application1", "conduit", "C:\\Palm\\VENTCOND.DLL");
+    Add("application2", "COMClient", "Ventara.SyncClient");
+    Add("APPLICATION3", "ClassName", "com.ventara.Sync");
+    Add("Application4", "conduit", "jsync13.dll");
+    Add("Application4", "ClassName", "com.ventara.Other");
+    Add("Conduit5", "conduit", "onlyhere.dll");  // not an "application" key
+    Add("Applicatio6", "conduit", "short.dll");   // name too short
+  }
+  void TearDown() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ventara Tests");
+  }
+  void Add(const std::string& subkey, const char* name, const char* value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (root_ + "\\" + subkey).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    RegCloseKey(key);
+  }
+  std::string root_;
+};
+
+TEST_F(ConduitKeys, FindsTheRegistrationByTheFileNameOfItsKindOfValue) {
+  struct Case {
+    const char* fileName;
+    int kind;
+    const char* subkey;  // empty: none
+  };
+  const Case cases[] = {
+      {"D:\\Install\\ventcond.dll", kConduitAnyName, "Application1"},
+      {"ventcond.dll", kConduitAnyName, "Application1"},
+      {"Ventara.SyncClient", kConduitAnyName, "application2"},
+      {"com.ventara.sync", kConduitAnyName, "APPLICATION3"},
+      {"Ventara.SyncClient", kConduitComClient, "application2"},
+      {"com.ventara.Sync", kConduitClassName, "APPLICATION3"},
+      {"com.ventara.Other", kConduitClassName, "Application4"},
+      {"ventcond.dll", kConduitClassName, ""},  // only the class name counts
+      {"ventcond.dll", kConduitComClient, ""},
+      {"onlyhere.dll", kConduitAnyName, ""},
+      {"short.dll", kConduitAnyName, ""},
+      {"absent.dll", kConduitAnyName, ""},
+  };
+  const std::string normal = "\\" + root_ + "\\";
+  for (const Case& c : cases) {
+    const std::string expected = *c.subkey ? normal + c.subkey : "";
+    EXPECT_EQ(FindConduitRegistryKey(root_, c.fileName, c.kind), expected) << c.fileName << " kind " << c.kind;
+  }
+  EXPECT_EQ(FindConduitRegistryKey(normal, "ventcond.dll", kConduitAnyName), normal + "Application1");
+}
+
+TEST_F(ConduitKeys, AKeyThatCannotBeOpenedRaises) {
+  try {
+    FindConduitRegistryKey(root_ + "\\No Such Key", "ventcond.dll", kConduitAnyName);
+    FAIL() << "no failure";
+  } catch (const EConduitRegistryError& e) {
+    EXPECT_STREQ(e.what(), "Problem Finding Registry Key");
+  }
+}
+
+}  // namespace
+}  // namespace installer
