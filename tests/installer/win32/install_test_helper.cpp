@@ -55,7 +55,18 @@ int Ask(int argc, char** argv) {
   const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(argv[2], nullptr, 10)));
   HANDLE answered = OpenEventA(SYNCHRONIZE, FALSE, argv[3]);
   if (!answered || !PostMessageA(window, WM_APP, 0, 0)) return 91;
-  return WaitForSingleObject(answered, 60000) == WAIT_OBJECT_0 ? 42 : 99;
+  // Waiting as a windowed program waits, with its message queue served, so
+  // that it counts as ready for input.
+  const DWORD deadline = GetTickCount() + 60000;
+  for (;;) {
+    const DWORD now = GetTickCount();
+    if (static_cast<int>(deadline - now) <= 0) return 99;
+    const DWORD woken = MsgWaitForMultipleObjects(1, &answered, FALSE, deadline - now, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return 42;
+    if (woken != WAIT_OBJECT_0 + 1) return 99;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
 }
 
 }  // namespace
