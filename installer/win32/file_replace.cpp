@@ -36,8 +36,8 @@ void ClearReadOnly(const std::string& path) {
 // The copy that replaces a file in use at the next restart: a fresh file in
 // the target's own folder, so the delayed move stays on one drive.
 int ScheduleReplacement(const std::string& source, const std::string& target) {
-  std::string folder = platform::ParentFolder(target);
-  if (folder.empty()) folder = ".";
+  const std::string parent = platform::ParentFolder(target);
+  const std::string folder = parent.empty() ? std::string(".") : parent;
   char copy[MAX_PATH + 1] = {};
   if (!GetTempFileNameA(folder.c_str(), "cvn", 0, copy)) return kFileFailed;
   if (CopyFileA(source.c_str(), copy, FALSE)) {
@@ -53,7 +53,7 @@ int ScheduleReplacement(const std::string& source, const std::string& target) {
 
 bool IsFileInUse(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (CanOpenAlone(path, GENERIC_READ | GENERIC_WRITE)) return false;
   if (attributes & FILE_ATTRIBUTE_READONLY) return !CanOpenAlone(path, GENERIC_READ);
   return true;

@@ -14,7 +14,7 @@ enum FileResult : int {
   kFileFailed = 2,
 };
 
-// False when the file does not exist; otherwise true when it cannot be
+// False when the file does not exist (a folder is no file); otherwise true when it cannot be
 // opened for reading and writing with no sharing. A read-only file is
 // tried for reading alone, since its attribute is no use by anyone.
 bool IsFileInUse(const std::string& path);

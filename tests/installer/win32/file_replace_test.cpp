@@ -35,6 +35,7 @@ TEST(IsFileInUse, OnlyAnotherHolderMakesAFileBusy) {
   TempDir temp;
   const std::string path = temp.File("conduit.dll");
   EXPECT_FALSE(IsFileInUse(path));  // not there
+  EXPECT_FALSE(IsFileInUse(temp.Path()));  // a folder
   WriteBytes(path, "MZ");
   EXPECT_FALSE(IsFileInUse(path));
   MakeReadOnly(path);
