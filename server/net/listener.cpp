@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/net/address_list.h"
+#include "server/net/socket_error_text.h"
 #include "server/net/tcp_channel.h"
 
 namespace server {
@@ -92,7 +93,7 @@ void Listener::Impl::Start() {
 #endif
   if (!error) socket.bind(endpoint, error);
   if (!error) socket.listen(asio::socket_base::max_listen_connections, error);
-  if (error) throw EListenError(error.message(), error.value());
+  if (error) throw EListenError(SocketErrorText(error), error.value());
   boundPort = socket.local_endpoint(error).port();
 
   acceptor.emplace(std::move(socket));

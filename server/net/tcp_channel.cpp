@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "server/net/socket_error_text.h"
+
 namespace server {
 namespace {
 
@@ -53,7 +55,7 @@ std::unique_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, std::ui
   asio::ip::tcp::resolver resolver(channel->io_);
   auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, std::to_string(port), error);
   if (error || endpoints.empty())
-    throw EConnectError("cannot find the host \"" + host + "\": " + error.message(), error.value());
+    throw EConnectError("cannot find the host \"" + host + "\": " + SocketErrorText(error), error.value());
 
   bool done = false;
   channel->socket_.async_connect(*endpoints.begin(), [&](const asio::error_code& result) {
@@ -64,7 +66,7 @@ std::unique_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, std::ui
   if (expired && error == asio::error::operation_aborted)
     throw EConnectError("no answer from " + where + " within " + std::to_string(timeoutMs / 1000) + " s",
                         error.value());
-  if (!done || error) throw EConnectError("cannot connect to " + where + ": " + error.message(), error.value());
+  if (!done || error) throw EConnectError("cannot connect to " + where + ": " + SocketErrorText(error), error.value());
   channel->Attach();
   return channel;
 }

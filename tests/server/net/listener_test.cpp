@@ -372,6 +372,8 @@ TEST_F(ListenerTest, BusyPortGivesTheSystemsReason) {
     FAIL() << "a second listener took a port in use";
   } catch (const server::EListenError& e) {
     EXPECT_NE(std::string(e.what()), "");
+    // The system's words or its code, never a library's placeholder.
+    EXPECT_EQ(std::string(e.what()).find("asio."), std::string::npos) << e.what();
     EXPECT_NE(e.Code(), 0);
   }
   EXPECT_FALSE(other.IsListening());
