@@ -5,10 +5,10 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
+#include "platform/ini_file.h"
 #include "server/exchange_server.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
-#include "platform/ini_file.h"
 #include "server/settings/server_settings.h"
 #include "server/win32/about_dialog.h"
 #include "server/win32/about_dialog_res.h"
@@ -44,7 +44,7 @@ bool TMainF::Create(int show) {
   icon_ = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KADREL));
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = ObjectWindowProc<TMainF>;
   windowClass.hInstance = instance;
   windowClass.hIcon = icon_;
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
@@ -83,23 +83,8 @@ int TMainF::RunMessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
-LRESULT CALLBACK TMainF::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<TMainF*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TMainF*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    self->host_.Detach();
-    self->window_ = nullptr;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
-}
+// The window is gone: requests from the workers wait for no window.
+void TMainF::WindowGone() { host_.Detach(); }
 
 LRESULT TMainF::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/log/run_log.h"
+#include "server/win32/object_window.h"
 #include "server/win32/task_bar_window.h"
 #include "server/win32/tray_icon.h"
 #include "server/win32/win_handles.h"
@@ -47,8 +48,9 @@ public:
   const std::vector<std::string>& LogLines() const { return log_.Lines(); }
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend LRESULT CALLBACK ObjectWindowProc<TMainF>(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void WindowGone();
 
   void Log(const std::string& utf8Text);
   void LoadServerSettings();

@@ -17,7 +17,7 @@ bool TaskBarWindow::Create(const std::wstring& title, HICON icon) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = ObjectWindowProc<TaskBarWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = icon;
   windowClass.lpszClassName = kWindowClass;
@@ -54,22 +54,6 @@ void TaskBarWindow::ShowMainWindow() {
   if (!main_) return;
   ShowWindow(main_, IsIconic(main_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(main_);
-}
-
-LRESULT CALLBACK TaskBarWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TaskBarWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TaskBarWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT TaskBarWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

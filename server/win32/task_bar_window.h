@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "server/win32/object_window.h"
+
 namespace kadrel {
 
 class TaskBarWindow {
@@ -31,8 +33,9 @@ public:
   void Restore();
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend LRESULT CALLBACK ObjectWindowProc<TaskBarWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void WindowGone() {}
   void ShowMainWindow();
 
   HWND window_ = nullptr;
