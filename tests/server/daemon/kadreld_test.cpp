@@ -374,9 +374,7 @@ TEST_F(Kadreld, AllowListRefusesOtherAddressesUnread) {
   ASSERT_NE(port, 0);
   LoopbackClient stranger(port, "127.0.0.3");
   stranger.Send(std::string("\x01\xFF\x05") + "Ivan1");
-  LoopbackClient::Received received = stranger.ReadToEnd();
-  EXPECT_EQ(received.bytes, "");
-  EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+  EXPECT_TRUE(stranger.EndsWithNothingSent());
   Finished allowed = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1"});
   EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
 

@@ -188,12 +188,6 @@ protected:
     EXPECT_EQ(client->ReadLine(), "ECHO hello");
     return client;
   }
-  static void ExpectEndedWithNothingSent(LoopbackClient& client) {
-    LoopbackClient::Received received = client.ReadToEnd();
-    EXPECT_EQ(received.bytes, "");
-    EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
-  }
-
   Events events_;
   std::unique_ptr<EchoHandler> handler_;
   std::unique_ptr<Listener> listener_;
@@ -205,7 +199,7 @@ TEST_F(ListenerTest, EleventhConnectionIsClosedAtOnceWithNothingSent) {
   for (int i = 0; i < Listener::kMaxConnections; ++i) clients.push_back(Served());
 
   LoopbackClient eleventh(Port());
-  ExpectEndedWithNothingSent(eleventh);
+  EXPECT_TRUE(eleventh.EndsWithNothingSent());
   EXPECT_EQ(events_.Count("connect"), Listener::kMaxConnections);
 
   // The ten are served on; once they are gone there is room again.
@@ -234,16 +228,16 @@ TEST_F(ListenerTest, HandheldThatReconnectsAfterTheCloseFindsAPlace) {
   // The server ends one exchange; its worker is still finishing when the
   // handheld, having seen the close, comes back.
   clients.front()->Send("bye\n");
-  ExpectEndedWithNothingSent(*clients.front());
+  EXPECT_TRUE(clients.front()->EndsWithNothingSent());
   ASSERT_TRUE(events_.WaitFor("finishing", 1));
   clients.front() = served();
 
   // One that waits for the operator after the close keeps its place.
   clients.back()->Send("bye wait\n");
-  ExpectEndedWithNothingSent(*clients.back());
+  EXPECT_TRUE(clients.back()->EndsWithNothingSent());
   ASSERT_TRUE(events_.WaitFor("finishing", 2));
   LoopbackClient refused(listener.Port());
-  ExpectEndedWithNothingSent(refused);
+  EXPECT_TRUE(refused.EndsWithNothingSent());
 
   ending.Release();
   for (auto& client : clients) client->Close();
@@ -260,7 +254,7 @@ TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndToldOnce) {
 
   LoopbackClient stranger(Port(), "127.0.0.2");
   stranger.Send("hello\n");
-  ExpectEndedWithNothingSent(stranger);
+  EXPECT_TRUE(stranger.EndsWithNothingSent());
   ASSERT_TRUE(events_.WaitFor("refused", 1));
   EXPECT_EQ(events_.Count("connect"), 0);  // the dialogue never saw it
   EXPECT_EQ(handler_->RefusedPeers(), std::vector<std::string>{"127.0.0.2"});
@@ -311,7 +305,7 @@ TEST_F(ListenerTest, LineOverTheLimitEndsTheConnection) {
   StartWith(1000);
   LoopbackClient client(Port());
   client.Send(std::string(Channel::kMaxLineLength + 1, 'a') + "\n");
-  ExpectEndedWithNothingSent(client);
+  EXPECT_TRUE(client.EndsWithNothingSent());
   EXPECT_TRUE(events_.WaitFor("disconnect", 1));
   EXPECT_EQ(events_.Count("too long"), 1);
 }
@@ -337,7 +331,7 @@ TEST_F(ListenerTest, DisconnectAllClosesEveryConnection) {
   for (int i = 0; i < 3; ++i) clients.push_back(Served());
 
   EXPECT_TRUE(listener_->DisconnectAll());
-  for (auto& client : clients) ExpectEndedWithNothingSent(*client);
+  for (auto& client : clients) EXPECT_TRUE(client->EndsWithNothingSent());
   EXPECT_TRUE(events_.WaitFor("disconnect", 3));
   // The last worker to end tells it, once for the three.
   EXPECT_TRUE(events_.WaitFor("last ended", 1));
@@ -354,8 +348,8 @@ TEST_F(ListenerTest, StopEndsEveryWorkerAndTheListenerStartsAgain) {
   // Every disconnect step has run by the time Stop returns.
   EXPECT_EQ(events_.Count("disconnect"), 2);
   EXPECT_FALSE(listener_->IsListening());
-  ExpectEndedWithNothingSent(*first);
-  ExpectEndedWithNothingSent(*second);
+  EXPECT_TRUE(first->EndsWithNothingSent());
+  EXPECT_TRUE(second->EndsWithNothingSent());
 
   listener_->Start();
   Served();

@@ -76,4 +76,11 @@ void LoopbackClient::Reset() {
   socket_.close(ignored);
 }
 
+::testing::AssertionResult LoopbackClient::EndsWithNothingSent() {
+  Received received = ReadToEnd();
+  if (received.end == End::StillOpen) return ::testing::AssertionFailure() << "the connection stayed open";
+  if (!received.bytes.empty()) return ::testing::AssertionFailure() << "the server sent \"" << received.bytes << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 // either way (orderly, or with a reset). Every wait is bounded so that a
 // fault fails the test instead of hanging it.
 #include <asio.hpp>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -41,6 +42,10 @@ public:
 #else
       true;
 #endif
+
+  // Success when the server ends the connection without sending a byte;
+  // otherwise says what came or that it stayed open.
+  ::testing::AssertionResult EndsWithNothingSent();
 
 private:
   // Reads once; false when the connection ended or the guard time passed.

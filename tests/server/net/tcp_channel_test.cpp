@@ -195,9 +195,7 @@ TEST(TcpChannel, CloseFromAnotherThreadEndsAReadThatWaitsForever) {
   owner.join();
   EXPECT_EQ(status, ReadStatus::Lost);
   EXPECT_FALSE(pair.channel.IsOpen());
-  LoopbackClient::Received received = pair.client.ReadToEnd();
-  EXPECT_EQ(received.bytes, "");
-  EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+  EXPECT_TRUE(pair.client.EndsWithNothingSent());
 }
 
 TEST(TcpChannel, GreetingLimitEndsAReadThatWaitsForTheRest) {
@@ -207,9 +205,7 @@ TEST(TcpChannel, GreetingLimitEndsAReadThatWaitsForTheRest) {
   std::string bytes;
   EXPECT_EQ(pair.channel.ReadExact(3, bytes), ReadStatus::Lost);
   EXPECT_FALSE(pair.channel.IsOpen());
-  LoopbackClient::Received received = pair.client.ReadToEnd();
-  EXPECT_EQ(received.bytes, "");
-  EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+  EXPECT_TRUE(pair.client.EndsWithNothingSent());
 }
 
 // However the worker polls, a peer that sends no line is cut off once the
@@ -227,9 +223,7 @@ TEST(TcpChannel, IdleLimitEndsTheConnectionWhateverTheTimeOut) {
       status = pair.channel.ReadLine(timeoutMs, line);
     EXPECT_EQ(status, ReadStatus::Lost);
     EXPECT_FALSE(pair.channel.IsOpen());
-    LoopbackClient::Received received = pair.client.ReadToEnd();
-    EXPECT_EQ(received.bytes, "");
-    EXPECT_NE(received.end, LoopbackClient::End::StillOpen);
+    EXPECT_TRUE(pair.client.EndsWithNothingSent());
   }
 }
 
