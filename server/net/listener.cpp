@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/net/address_list.h"
+#include "server/net/listen_socket.h"
 #include "server/net/socket_error_text.h"
 #include "server/net/tcp_channel.h"
 
@@ -23,11 +24,6 @@ struct Worker {
   std::thread thread;
   bool counts = true;  // toward the limit; guarded by the listener's mutex
 };
-
-#ifdef _WIN32
-// Without it Windows lets a second program bind a port that is already listened on.
-using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
-#endif
 
 }  // namespace
 
@@ -85,12 +81,7 @@ void Listener::Impl::Start() {
 
   asio::ip::tcp::acceptor socket(acceptIo);
   socket.open(endpoint.protocol(), error);
-#ifdef _WIN32
-  if (!error) socket.set_option(ExclusiveAddressUse(true), error);
-#else
-  // A restarted server takes its port back at once, while old connections linger in TIME_WAIT.
-  if (!error) socket.set_option(asio::socket_base::reuse_address(true), error);
-#endif
+  if (!error) PrepareListenSocket(socket, error);
   if (!error) socket.bind(endpoint, error);
   if (!error) socket.listen(asio::socket_base::max_listen_connections, error);
   if (error) throw EListenError(SocketErrorText(error), error.value());
