@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/path_macros.h"
 #include "platform/shared_library.h"
 
 class XmlElement;
@@ -109,15 +110,6 @@ public:
   std::unique_ptr<TShortcutSettings> shortcut;
 };
 
-// The Windows folders the installation folder's macros name when the
-// settings are loaded, each as the system gives it (trailing backslash or
-// not; expansion writes exactly one).
-struct TLoadFolders {
-  std::string system;
-  std::string windows;
-  std::string programFiles;
-};
-
 class TPalmInstaller {
 public:
   // Takes the host's folders (empty on a host without them; tests set them).
@@ -179,7 +171,9 @@ public:
   // Where the document's relative file names are found: the folder of the
   // settings document, ending with a separator. Set by LoadSettings.
   std::string sourceFolder;
-  TLoadFolders loadFolders;
+  // The system, Windows and Program Files folders the installation folder's
+  // macros name while the settings are loaded.
+  installer::MacroFolders loadFolders;
   // The install log's file and the version line it starts with.
   std::string logPath = "c:\\qlinstall.log";
   std::string programVersion;

@@ -3,13 +3,15 @@
 #include <exception>
 
 #include "installer/corvane_types.h"
-#include "installer/load_time_expansion.h"
+#include "installer/path_macros.h"
+#include "installer/conduit_registry_error.h"
 #include "installer/settings_errors.h"
 #include "installer/settings_host.h"
 #include "installer/settings_readers.h"
 #include "installer/source_path.h"
 #include "installer/xml_document.h"
 #include "platform/file.h"
+#include "platform/host_locale.h"
 #include "platform/path.h"
 
 namespace {
@@ -20,11 +22,11 @@ std::string LookUpHotSyncFolder(TPalmInstaller& installer) {
   try {
     installer.condMgrLibrary.emplace(installer.condMgrPath);
   } catch (const ESystemError&) {
-    throw Exception("Problem calling intial library");
+    throw EConduitRegistryError("Problem calling intial library");
   }
   installer.condMgrLibrary->Export("CmGetLibVersion");
   auto getPath = reinterpret_cast<CmGetHotSyncExecPathFunction>(installer.condMgrLibrary->Export("CmGetHotSyncExecPath"));
-  if (!getPath) throw Exception("Problem calling intial library");
+  if (!getPath) throw EConduitRegistryError("Problem calling intial library");
   char path[261] = {};
   std::int32_t size = 260;
   getPath(path, &size);
@@ -80,8 +82,8 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
 
   in.showFinalThankYouMessage = ReadNodeBoolean(root, "showFinalThankYouMessage", false);
   in.silentMode = ReadNodeBoolean(root, "silentMode", false);
-  in.installationDirectory = ExpandInstallationFolderAtLoad(ReadNodeText(root, "defaultPCInstallationPath", ""),
-                                                            in.loadFolders, [&] { return LookUpHotSyncFolder(in); });
+  in.installationDirectory = installer::ExpandInstallFolderAtLoad(ReadNodeText(root, "defaultPCInstallationPath", ""),
+                                                                  in.loadFolders, [&] { return LookUpHotSyncFolder(in); });
   in.allowUserPathSelection = ReadNodeBoolean(root, "allowUserPathSelection", false);
 
   if (NodeExists(root, "silentModeOverrides")) {
@@ -103,7 +105,7 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
   for (const XmlElement& child : root.children)
     if (child.name == "fileGroup") in.fileGroups.push_back(ReadFileGroup(child));
 
-  const char separator = HostDecimalSeparator();
+  const std::string separator = platform::HostDecimalSeparator();
   for (const XmlElement& child : root.children) {
     if (child.name != "installationFile") continue;
     in.installationFiles.push_back(ReadInstallationFile(child, in.sourceFolder, true, separator));

@@ -41,7 +41,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view what) {
 }
 
 std::string WithOneTrailingBackslash(std::string_view folder) {
-  while (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
   return std::string(folder) + '\\';
 }
 

@@ -57,7 +57,8 @@ bool IsPalmDeviceDestination(std::string_view text);
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view what, std::string_view with);
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
 
-// The folder with its trailing backslashes reduced to exactly one.
+// The folder with its trailing separators (backslashes, and the forward
+// slashes Windows also takes) replaced by exactly one backslash.
 std::string WithOneTrailingBackslash(std::string_view folder);
 
 }  // namespace installer

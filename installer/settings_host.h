@@ -1,26 +1,14 @@
 #pragma once
-// What loading the settings asks of the operating system beyond files: the
-// Windows folders the installation folder's macros name, the keyboard
-// layout's key for a shortcut character, and the decimal separator of the
-// size shown beside a file's description.
+// What loading the settings asks of the operating system beyond files and
+// beyond the install utilities (folders, decimal separator): the keyboard
+// layout's key for a shortcut character, and the Conduit Manager's call.
 #include <cstdint>
-
-#include "installer/corvane_types.h"
-
-// Windows: the system and Windows folders as the system reports them and
-// "ProgramFilesDir" under HKLM\Software\Microsoft\Windows\CurrentVersion.
-// Linux has no such folders: all three are empty there.
-TLoadFolders HostLoadFolders();
 
 // The virtual-key code of the key that types `c` in the current keyboard
 // layout, 0 when no key does. Linux, without a Windows layout, maps letters
 // and digits to their codes (which equal the upper-case character) as every
 // Windows layout with Latin letters does, and nothing else.
 std::uint8_t HotKeyForCharacter(char c);
-
-// The user's locale decimal separator: "," under a Russian Windows. Linux
-// uses ".".
-char HostDecimalSeparator();
 
 // The Conduit Manager's call that gives the HotSync program's path: a buffer
 // and its size in bytes, 0 for success.

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "installer/description_size.h"
+#include "installer/byte_size_text.h"
 #include "installer/settings_host.h"
 #include "installer/source_path.h"
 #include "platform/exception.h"
@@ -138,7 +138,7 @@ TShortcutSettings ReadShortcutSettings(const std::string& defaultName, const Xml
 }
 
 TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::string& sourceFolder, bool appendSize,
-                                        char decimalSeparator) {
+                                        std::string_view decimalSeparator) {
   return Prefixed("Error loading installation file from XML Node: ", [&] {
     TPalmInstallerFile file;
     file.fileName = DirectChildText(element, "fileName");
@@ -157,7 +157,7 @@ TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::st
     file.registerDll = ReadNodeBoolean(element, "registerDll", false);
     file.fileDescription = ReadNodeText(element, "fileDescription", file.fileName);
     if (appendSize && platform::FileExists(file.sourcePath))
-      file.fileDescription += " (" + SizeText(FileSize(file.sourcePath), decimalSeparator) + ")";
+      file.fileDescription += " (" + installer::FormatByteSize(FileSize(file.sourcePath), decimalSeparator) + ")";
     file.installByDefault = ReadNodeBoolean(element, "installByDefault", true);
     if (NodeExists(element, "shortCut"))
       file.shortcut =

@@ -5,6 +5,7 @@
 // Node: " ...); the shortcut reader adds none. LoadSettings wraps them all
 // once more.
 #include <string>
+#include <string_view>
 
 #include "installer/corvane_types.h"
 #include "installer/xml_element.h"
@@ -18,7 +19,7 @@ TShortcutSettings ReadShortcutSettings(const std::string& defaultName, const Xml
 // with `appendSize` the size of an existing file goes after the description
 // (with `decimalSeparator`).
 TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::string& sourceFolder, bool appendSize,
-                                        char decimalSeparator);
+                                        std::string_view decimalSeparator);
 
 // The child of that name to read a container's values from: the direct one,
 // or an empty element when the name occurs only deeper.

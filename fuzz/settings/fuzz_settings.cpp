@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TPalmInstaller installer;
   installer.logPath = Folder() + "qlinstall.log";
-  installer.loadFolders = {"C:\\windows\\system32", "C:\\windows", "C:\\Program Files"};
+  installer.loadFolders.systemFolder = "C:\\windows\\system32";
+  installer.loadFolders.windowsFolder = "C:\\windows";
+  installer.loadFolders.programFilesFolder = "C:\\Program Files";
   try {
     installer.LoadSettings(path);
   } catch (const ESettingsError&) {

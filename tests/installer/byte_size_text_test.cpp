@@ -22,14 +22,18 @@ const Case kCases[] = {
     {1023, "1023 bytes", "1023 bytes"},
     {1024, "1 KB", "1 KB"},
     {1075, "1 KB", "1 KB"},  // 1.0498: the zero tenth is not written
+    {1076, "1,1 KB", "1.1 KB"},  // 1.0508
     {1126, "1,1 KB", "1.1 KB"},
     {1536, "1,5 KB", "1.5 KB"},
     {1280, "1,2 KB", "1.2 KB"},  // 1.25 exactly: the tie goes to the even tenth
     {1792, "1,8 KB", "1.8 KB"},  // 1.75 exactly
     {2304, "2,2 KB", "2.2 KB"},  // 2.25 exactly
     {2816, "2,8 KB", "2.8 KB"},  // 2.75 exactly
+    {10496, "10,2 KB", "10.2 KB"},  // 10.25 exactly: to the even 10.2
+    {11008, "10,8 KB", "10.8 KB"},  // 10.75 exactly: to the even 10.8
     {1000000, "976,6 KB", "976.6 KB"},
     {1048535, "1024 KB", "1024 KB"},  // 1023.96 rounds up into the next whole
+    {1048575, "1024 KB", "1024 KB"},
     {1048576, "1024 KB", "1024 KB"},  // 1 MB itself is still written in KB
     {1048577, "1 MB", "1 MB"},
     {1310720, "1,2 MB", "1.2 MB"},  // 1.25 MB, a tie

@@ -161,11 +161,7 @@ TEST(LoadSettings, GroupsFilesAndRegistryEntriesKeepDocumentOrder) {
   EXPECT_EQ(conduitFile.fileGroup, 2);
   EXPECT_FALSE(conduitFile.ungrouped);
   EXPECT_FALSE(conduitFile.installByDefault);
-#ifdef _WIN32
   EXPECT_EQ(conduitFile.fileDescription, "Conduit library (1,5 KB)") << "the Russian locale's separator";
-#else
-  EXPECT_EQ(conduitFile.fileDescription, "Conduit library (1.5 KB)");
-#endif
 
   const TPalmInstallerFile& handheldFile = in.installationFiles[1];
   EXPECT_EQ(handheldFile.destination, "$PALM_DEVICE");

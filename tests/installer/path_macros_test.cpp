@@ -73,6 +73,39 @@ TEST(PathMacros, LoadTimeAsksForTheHotSyncFolderOnlyWhenTheTextNamesIt) {
   EXPECT_EQ(lookups, 1);
 }
 
+TEST(PathMacros, LoadTimeLooksTheHotSyncFolderUpAtMostOnce) {
+  MacroFolders folders;
+  folders.systemFolder = "C:\\WINDOWS\\system32";
+  folders.windowsFolder = "C:\\WINDOWS\\";
+  folders.programFilesFolder = "C:\\Program Files";
+  folders.hotSyncFolder = "X:\\never used";
+  const struct {
+    const char* text;
+    const char* expanded;
+    int hotSyncLookups;
+  } cases[] = {
+      {"", "", 0},
+      {"C:\\Ventara", "C:\\Ventara", 0},
+      {"$progfilesdir\\Ventara", "C:\\Program Files\\Ventara", 0},
+      {"$PROGFILESDIRVentara", "C:\\Program Files\\Ventara", 0},
+      {"$SYSDIR", "C:\\WINDOWS\\system32\\", 0},
+      {"$WinDir\\$windir\\", "C:\\WINDOWS\\C:\\WINDOWS\\", 0},
+      {"$HOTSYNCDIR\\Add-on", "C:\\Palm\\Add-on", 1},
+      {"$hotsyncdir", "C:\\Palm\\", 1},
+      {"$HotSyncDir\\a;$HOTSYNCDIR", "C:\\Palm\\a;C:\\Palm\\", 1},
+      {"$USERINSTALLDIR\\x $PALMUSERDIR", "$USERINSTALLDIR\\x $PALMUSERDIR", 0},
+  };
+  for (const auto& c : cases) {
+    int lookups = 0;
+    const std::string out = ExpandInstallFolderAtLoad(c.text, folders, [&] {
+      ++lookups;
+      return std::string("C:\\Palm\\\\");
+    });
+    EXPECT_EQ(out, c.expanded) << c.text;
+    EXPECT_EQ(lookups, c.hotSyncLookups) << c.text;
+  }
+}
+
 TEST(PathMacros, PalmUserFolderAndHandheldDestination) {
   EXPECT_EQ(ExpandPalmUserFolder("$palmuserdir\\Install;$PALMUSERDIR", "C:\\Palm\\PetrovI"),
             "C:\\Palm\\PetrovI\\Install;C:\\Palm\\PetrovI");
@@ -86,6 +119,10 @@ TEST(PathMacros, ReplacementIsNotSearchedAgain) {
   EXPECT_EQ(ReplaceIgnoringCase("$A$a", "$a", "$A$A"), "$A$A$A$A");
   EXPECT_EQ(ReplaceIgnoringCase("", "$a", "x"), "");
   EXPECT_EQ(WithOneTrailingBackslash("C:\\x\\\\\\"), "C:\\x\\");
+  // A folder that ends in a forward slash (a path the HotSync program
+  // reports that way) gets no backslash after it.
+  EXPECT_EQ(WithOneTrailingBackslash("C:/Palm/"), "C:/Palm\\");
+  EXPECT_EQ(WithOneTrailingBackslash("C:\\Palm/\\"), "C:\\Palm\\");
 }
 
 }  // namespace

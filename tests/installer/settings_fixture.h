@@ -30,7 +30,10 @@ public:
   // are fixed, so that expected paths are the same on every host.
   void Prepare(TPalmInstaller& installer) const {
     installer.logPath = dir_.File("qlinstall.log");
-    installer.loadFolders = {"C:\\windows\\system32", "C:\\windows\\", "C:\\Program Files"};
+    installer.loadFolders = {};
+    installer.loadFolders.systemFolder = "C:\\windows\\system32";
+    installer.loadFolders.windowsFolder = "C:\\windows\\";
+    installer.loadFolders.programFilesFolder = "C:\\Program Files";
   }
 
 private:
