@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
+#include "tests/support/command_line.h"
 #include "tests/support/file_bytes.h"
 
 #ifdef _WIN32
@@ -24,24 +25,6 @@ namespace {
 std::string TestFolder() { return platform::ProgramFolder(); }
 
 #ifdef _WIN32
-// Quoting that the C run-time's command-line parser undoes.
-std::string Quote(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
-}
-
 HANDLE Inheritable(const std::string& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -78,11 +61,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 #endif
   ProgramRun run{};
 #ifdef _WIN32
-  std::string commandLine = Quote(program);
-  for (const std::string& a : arguments) {
-    commandLine += ' ';
-    commandLine += Quote(a);
-  }
+  std::vector<std::string> all{program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::string commandLine = testing_support::CommandLine(all);
   HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

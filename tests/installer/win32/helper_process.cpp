@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
+#include "tests/support/command_line.h"
 
 namespace install_testing {
 
@@ -65,33 +66,8 @@ NamedEvent::~NamedEvent() { CloseHandle(handle_); }
 bool NamedEvent::WaitSet(DWORD milliseconds) const { return WaitForSingleObject(handle_, milliseconds) == WAIT_OBJECT_0; }
 void NamedEvent::Set() const { SetEvent(handle_); }
 
-std::string CommandLine(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line += ' ';
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
-      line += argument;
-      continue;
-    }
-    line += '"';
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-      if (c == '\\') {
-        ++backslashes;
-        continue;
-      }
-      line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-      backslashes = 0;
-      line += c;
-    }
-    line.append(backslashes * 2, '\\');
-    line += '"';
-  }
-  return line;
-}
-
 FileHolder::FileHolder(const std::string& path) {
-  std::string line = CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
+  std::string line = testing_support::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

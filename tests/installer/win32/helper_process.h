@@ -30,9 +30,6 @@ private:
   HANDLE handle_ = nullptr;
 };
 
-// Quotes each argument the way the C run-time's parser takes it apart.
-std::string CommandLine(const std::vector<std::string>& arguments);
-
 // Another process holding a file open (readers welcome) until Release().
 class FileHolder {
 public:

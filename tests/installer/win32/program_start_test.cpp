@@ -8,15 +8,16 @@
 
 #include "platform/codepage.h"
 #include "tests/installer/win32/helper_process.h"
+#include "tests/support/command_line.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace installer {
 namespace {
 
-using install_testing::CommandLine;
 using install_testing::HelperPath;
 using install_testing::NamedEvent;
+using testing_support::CommandLine;
 using testing_support::TempDir;
 
 std::vector<std::string> Lines(const std::string& text) {
