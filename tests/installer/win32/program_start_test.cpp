@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <sstream>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -20,13 +19,6 @@ using install_testing::NamedEvent;
 using testing_support::CommandLine;
 using testing_support::TempDir;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 bool SameFolder(const std::string& a, const std::string& b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
 }
@@ -39,7 +31,7 @@ TEST(ExecuteProgram, WaitsForTheEndAndGivesTheExitCode) {
     const std::string parameters = CommandLine({"record", record, std::to_string(code), "-", user, "/s -a /s"});
     EXPECT_EQ(ExecuteProgram("", HelperPath(), parameters, true, SW_SHOWNORMAL, temp.Path()), code);
   }
-  const std::vector<std::string> lines = Lines(testing_support::ReadBytes(record));
+  const std::vector<std::string> lines = testing_support::ReadLines(record);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(SameFolder(lines[1], temp.Path())) << lines[1];
   EXPECT_EQ(lines[2], user);
@@ -50,7 +42,7 @@ TEST(ExecuteProgram, WithTheOpenVerbAndNoFolder) {
   TempDir temp;
   const std::string record = temp.File("record.txt");
   EXPECT_EQ(ExecuteProgram("open", HelperPath(), CommandLine({"record", record, "5", "-"}), true, SW_HIDE, ""), 5);
-  EXPECT_EQ(Lines(testing_support::ReadBytes(record)).size(), 2u);
+  EXPECT_EQ(testing_support::ReadLines(record).size(), 2u);
 }
 
 TEST(ExecuteProgram, WithoutWaitingGivesZero) {

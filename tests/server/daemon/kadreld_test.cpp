@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -35,13 +34,6 @@ namespace {
 const std::string kLocal = "IP: 127.0.0.1";
 
 using testing_support::MakeTable;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -115,7 +107,7 @@ protected:
   // The texts of the log lines on standard output, each without its time stamp.
   std::vector<std::string> LogTexts() const {
     std::vector<std::string> texts;
-    for (const std::string& line : Lines(ReadBytes(StdoutPath()))) {
+    for (const std::string& line : testing_support::ReadLines(StdoutPath())) {
       std::size_t at = line.find(" : ");
       texts.push_back(at == std::string::npos ? "<no time stamp> " + line : line.substr(at + 3));
     }
@@ -125,7 +117,7 @@ protected:
   // What Kadrel.log must hold for the run: its lines in ANSI, CR LF, one empty line.
   std::string LogBlock() const {
     std::string block;
-    for (const std::string& line : Lines(ReadBytes(StdoutPath()))) block += platform::Utf8ToAnsi(line) + "\r\n";
+    for (const std::string& line : testing_support::ReadLines(StdoutPath())) block += platform::Utf8ToAnsi(line) + "\r\n";
     return block + "\r\n";
   }
 
