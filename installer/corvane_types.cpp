@@ -2,23 +2,8 @@
 
 #include <fstream>
 
+#include "installer/settings_host.h"
 #include "platform/exception.h"
-#ifdef _WIN32
-#include "installer/win32/system_folders.h"
-#endif
-
-namespace {
-
-// Linux has no Windows folders: there they stay empty until a test sets them.
-installer::MacroFolders HostMacroFolders() {
-#ifdef _WIN32
-  return installer::SystemMacroFolders();
-#else
-  return {};
-#endif
-}
-
-}  // namespace
 
 TPalmInstaller::TPalmInstaller() : loadFolders(HostMacroFolders()), programVersion(CORVANE_VERSION_TEXT) {}
 

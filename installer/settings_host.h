@@ -1,8 +1,15 @@
 #pragma once
 // What loading the settings asks of the operating system beyond files and
-// beyond the install utilities (folders, decimal separator): the keyboard
-// layout's key for a shortcut character, and the Conduit Manager's call.
+// the decimal separator: the folders the installation folder's macros name,
+// the keyboard layout's key for a shortcut character, and the Conduit
+// Manager's call.
 #include <cstdint>
+
+#include "installer/path_macros.h"
+
+// The system, Windows and Program Files folders. Linux has no Windows
+// folders: there they stay empty until a test sets them.
+installer::MacroFolders HostMacroFolders();
 
 // The virtual-key code of the key that types `c` in the current keyboard
 // layout, 0 when no key does. Linux, without a Windows layout, maps letters

@@ -24,6 +24,11 @@ std::string WithTrailingSeparator(std::string path);
 // stays as it is.
 std::string WithoutTrailingSeparators(std::string path);
 
+// True for a path that does not depend on the current folder: on Windows
+// one that starts at a drive ("C:..."), a share or the current drive's root;
+// on Linux one that starts at "/". False for an empty path.
+bool IsFullPath(std::string_view path);
+
 // The folder above `path` (without a trailing separator), or empty when
 // `path` is a root or a bare name.
 std::string ParentFolder(const std::string& path);

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include "installer/win32/system_folders.h"
+
+installer::MacroFolders HostMacroFolders() { return installer::SystemMacroFolders(); }
+
 std::uint8_t HotKeyForCharacter(char c) {
   const SHORT key = VkKeyScanA(c);
   // -1 in both bytes: no key of this layout types the character.

@@ -40,6 +40,23 @@ TEST(Path, AddsASeparatorOnlyWhereThereIsNone) {
   EXPECT_FALSE(EndsWithSeparator(""));
 }
 
+TEST(Path, FullPathsDoNotDependOnTheCurrentFolder) {
+  struct Case {
+    std::string path;
+    bool onWindows, onLinux;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {"name.dll", false, false},
+      {"sub\\name.dll", false, false},
+      {"/usr/lib", true, true},
+      {"\\\\server\\share", true, false},
+      {"C:\\Palm", true, false},
+      {"C:name", true, false},  // a drive's own current folder: not the program's
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFullPath(c.path), kBackslashSeparates ? c.onWindows : c.onLinux) << c.path;
+}
+
 TEST(Path, ParentsAndTrailingSeparators) {
   struct Case {
     std::string path, withoutTrailing, parent;
