@@ -3,9 +3,7 @@
 // file --log names) as it comes, and on SIGINT or SIGTERM breaks every
 // connection and stops.
 #include <signal.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -13,6 +11,8 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/path.h"
+#include "platform/shared_library.h"
 #include "server/exchange_server.h"
 #include "server/log/run_log.h"
 #include "server/net/address_list.h"
@@ -62,21 +62,6 @@ struct Options {
   std::string bind = "0.0.0.0";
 };
 
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (size <= 0) return ".";
-  std::string program(path, static_cast<std::size_t>(size));
-  std::size_t slash = program.rfind('/');
-  return slash == std::string::npos ? "." : program.substr(0, slash);
-}
-
-std::string FolderOf(const std::string& file) {
-  std::size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
 int UsageError(const std::string& message) {
   std::cerr << "kadreld: " << message << "\n\n" << kUsage;
   return kUsageError;
@@ -97,8 +82,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
       return UsageError("unknown argument '" + arg + "'");
     }
   }
-  if (options.config.empty()) options.config = ProgramFolder() + "/" + server::kSettingsFileName;
-  if (options.log.empty()) options.log = FolderOf(options.config) + "/" + server::kLogFileName;
+  if (options.config.empty()) options.config = platform::ProgramFolder() + server::kSettingsFileName;
+  if (options.log.empty()) {
+    const std::string folder = platform::ParentFolder(options.config);
+    options.log = platform::WithTrailingSeparator(folder.empty() ? "." : folder) + server::kLogFileName;
+  }
   return -1;
 }
 
@@ -166,8 +154,8 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
   try {
+    if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
     return Run(options);
   } catch (const std::exception& e) {
     std::cerr << "kadreld: " << platform::AnsiToUtf8(e.what()) << "\n";

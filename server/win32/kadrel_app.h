@@ -27,7 +27,4 @@ private:
   TMainF window_;
 };
 
-// The folder of the running program, with no trailing separator.
-std::string ProgramFolder();
-
 }  // namespace kadrel

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "platform/exception.h"
+#include "platform/shared_library.h"
 #include "server/win32/kadrel_app.h"
 #include "server/win32/win_handles.h"
 
@@ -14,7 +16,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  kadrel::KadrelApp app(kadrel::ProgramFolder());
+  std::string folder;
+  try {
+    folder = platform::ProgramFolder();
+  } catch (const Exception& e) {
+    MessageBoxA(nullptr, e.what(), "Kadrel", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  kadrel::KadrelApp app(folder);
   if (!app.Start(show)) return 1;
   return kadrel::TMainF::RunMessageLoop();
 }
