@@ -9,6 +9,12 @@ TPalmInstaller::TPalmInstaller() : loadFolders(HostMacroFolders()), programVersi
 
 TPalmInstaller::~TPalmInstaller() = default;
 
+TInstallerUser::TInstallerUser(const THotSyncUser& user, const std::vector<TPalmInstallerFile>& files)
+    : THotSyncUser(user), fileChoices(files.size(), -1), fileSlots(files.size(), -1) {
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].ungrouped) fileChoices[i] = 1;
+}
+
 // The file is opened for each line so that a run that ends abruptly leaves
 // every line written so far.
 void TPalmInstaller::StartLog() {

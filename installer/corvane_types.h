@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/palm_desktop_functions.h"
 #include "installer/path_macros.h"
 #include "platform/shared_library.h"
 
@@ -110,6 +111,27 @@ public:
   std::unique_ptr<TShortcutSettings> shortcut;
 };
 
+// A HotSync user of the Palm Desktop; `userIndex` is the user's position
+// in the Palm Desktop's list, never a position in `installerUsers`.
+class THotSyncUser {
+public:
+  std::int32_t userIndex = 0;
+  std::string userName;
+};
+
+// A user chosen for this installation, with one entry per installation
+// file (in the order of `installationFiles`): `fileChoices` 1 installs the
+// file for this user, -1 does not; `fileSlots` is the card slot that
+// receives a handheld file, -1 for handheld memory.
+class TInstallerUser : public THotSyncUser {
+public:
+  TInstallerUser() = default;
+  // Starts with -1 everywhere, except that every ungrouped file is chosen.
+  TInstallerUser(const THotSyncUser& user, const std::vector<TPalmInstallerFile>& files);
+  std::vector<std::int16_t> fileChoices;
+  std::vector<std::int16_t> fileSlots;
+};
+
 class TPalmInstaller {
 public:
   // Takes the host's folders (empty on a host without them; tests set them).
@@ -133,6 +155,20 @@ public:
   // that Windows finds the Palm Desktop's own; tests name a file.
   std::optional<platform::SharedLibrary> condMgrLibrary;
   std::string condMgrPath = "CondMgr.dll";
+  // The other Palm Desktop libraries, loaded by the library start-up, and
+  // hsAPI.dll, loaded by the HotSync restart and kept loaded.
+  std::optional<platform::SharedLibrary> instAideLibrary;
+  std::optional<platform::SharedLibrary> userDataLibrary;
+  std::optional<platform::SharedLibrary> hsApiLibrary;
+  TPalmDesktopFunctions palm;
+  bool canRegisterNotifiers = false;  // NmRegister is bound
+  bool hasUserFolders = false;        // the three user-folder calls are bound
+  bool hasCardSlots = false;          // UserData.dll of the HotSync folder, with the slot calls
+  std::vector<THotSyncUser> hotSyncUsers;
+  std::vector<TInstallerUser> installerUsers;
+  // The uninstall record as it grows, and the notes of an uninstall.
+  std::string uninstallRecord;
+  std::string uninstallMessages;
 
   bool rebootNeeded = false;
   bool genDebugLog = false;
@@ -177,4 +213,7 @@ public:
   // The install log's file and the version line it starts with.
   std::string logPath = "c:\\qlinstall.log";
   std::string programVersion;
+  // Told on the command line never to restart the computer: a restart that
+  // would have been offered is reported by the exit code instead.
+  bool noRestart = false;
 };

@@ -10,6 +10,7 @@
 #include "installer/settings_readers.h"
 #include "installer/source_path.h"
 #include "installer/xml_document.h"
+#include "palm/desktop/desktop_calls.h"
 #include "platform/file.h"
 #include "platform/host_locale.h"
 #include "platform/path.h"
@@ -25,7 +26,7 @@ std::string LookUpHotSyncFolder(TPalmInstaller& installer) {
     throw EConduitRegistryError("Problem calling intial library");
   }
   installer.condMgrLibrary->Export("CmGetLibVersion");
-  auto getPath = reinterpret_cast<CmGetHotSyncExecPathFunction>(installer.condMgrLibrary->Export("CmGetHotSyncExecPath"));
+  auto getPath = reinterpret_cast<palm_desktop::CmGetHotSyncExecPathCall>(installer.condMgrLibrary->Export("CmGetHotSyncExecPath"));
   if (!getPath) throw EConduitRegistryError("Problem calling intial library");
   char path[261] = {};
   std::int32_t size = 260;

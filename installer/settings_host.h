@@ -1,8 +1,7 @@
 #pragma once
 // What loading the settings asks of the operating system beyond files and
 // the decimal separator: the folders the installation folder's macros name,
-// the keyboard layout's key for a shortcut character, and the Conduit
-// Manager's call.
+// and the keyboard layout's key for a shortcut character.
 #include <cstdint>
 
 #include "installer/path_macros.h"
@@ -17,11 +16,3 @@ installer::MacroFolders HostMacroFolders();
 // Windows layout with Latin letters does, and nothing else.
 std::uint8_t HotKeyForCharacter(char c);
 
-// The Conduit Manager's call that gives the HotSync program's path: a buffer
-// and its size in bytes, 0 for success.
-#ifdef _WIN32
-#define CORVANE_PALM_CALL __stdcall
-#else
-#define CORVANE_PALM_CALL
-#endif
-using CmGetHotSyncExecPathFunction = std::int32_t(CORVANE_PALM_CALL*)(char* path, std::int32_t* size);

@@ -1,0 +1,50 @@
+#include "installer/uninstall_elements.h"
+
+namespace installer {
+
+std::string EscapeXmlText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Attribute(const char* name, const std::string& value) {
+  return std::string(" ") + name + "=\"" + EscapeXmlText(value) + "\"";
+}
+
+std::string Deletion(const char* type, const std::string& path) {
+  return "<deletion" + Attribute("deletionType", type) + Attribute("deletionPath", path) + "/>";
+}
+
+}  // namespace
+
+std::string DirectoryDeletionElement(const std::string& path) { return Deletion("Directory", path); }
+std::string FileDeletionElement(const std::string& path) { return Deletion("File", path); }
+std::string RegistryKeyDeletionElement(const std::string& path) { return Deletion("RegistryKey", path); }
+
+std::string RemoveConduitElement(const std::string& conduitPath, const std::string& creatorID) {
+  return "<removeConduit" + Attribute("conduitPath", conduitPath) + Attribute("creatorID", creatorID) + "/>";
+}
+
+std::string UnRegisterDllElement(const std::string& dllPath) {
+  return "<unRegisterDll" + Attribute("dllPath", dllPath) + "/>";
+}
+
+std::string UnNotifyElement(const std::string& path) { return "<unNotify" + Attribute("deletionPath", path) + "/>"; }
+
+std::string HotSyncPathElement(const std::string& folder) {
+  return "<hotSyncPath>" + EscapeXmlText(folder) + "</hotSyncPath>";
+}
+
+}  // namespace installer
