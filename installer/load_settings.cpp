@@ -2,6 +2,7 @@
 // order; the first failure ends the load.
 #include <exception>
 
+#include "installer/conduit_manager.h"
 #include "installer/corvane_types.h"
 #include "installer/path_macros.h"
 #include "installer/conduit_registry_error.h"
@@ -10,7 +11,6 @@
 #include "installer/settings_readers.h"
 #include "installer/source_path.h"
 #include "installer/xml_document.h"
-#include "palm/desktop/desktop_calls.h"
 #include "platform/file.h"
 #include "platform/host_locale.h"
 #include "platform/path.h"
@@ -20,22 +20,9 @@ namespace {
 // The HotSync program's folder through the Conduit Manager library, which
 // stays loaded in the installer.
 std::string LookUpHotSyncFolder(TPalmInstaller& installer) {
-  try {
-    installer.condMgrLibrary.emplace(installer.condMgrPath);
-  } catch (const ESystemError&) {
-    throw EConduitRegistryError("Problem calling intial library");
-  }
-  installer.condMgrLibrary->Export("CmGetLibVersion");
-  auto getPath = reinterpret_cast<palm_desktop::CmGetHotSyncExecPathCall>(installer.condMgrLibrary->Export("CmGetHotSyncExecPath"));
-  if (!getPath) throw EConduitRegistryError("Problem calling intial library");
-  char path[261] = {};
-  std::int32_t size = 260;
-  getPath(path, &size);
-  path[260] = '\0';
-  std::string folder(path);
-  const std::size_t slash = folder.find_last_of("\\/");
-  folder.erase(slash == std::string::npos ? 0 : slash + 1);
-  if (folder.empty() || !platform::DirectoryExists(folder))
+  installer::LoadConduitManager(installer);
+  std::string folder = installer::AskHotSyncFolder(installer);
+  if (folder.empty())
     throw ESettingsError("Unable to locate HotSync installation directory.  Check your Palm software installation.");
   installer.hotSyncDirectory = folder;
   return folder;

@@ -15,7 +15,6 @@
 #define FAKE_CALL
 #endif
 
-FAKE_EXPORT std::int32_t FAKE_CALL CmGetLibVersion() { return 0x0300; }
 
 FAKE_EXPORT std::int32_t FAKE_CALL CmGetHotSyncExecPath(char* path, std::int32_t* size) {
   const std::string program = platform::GetEnvironment("VENTARA_TEST_HOTSYNC_PROGRAM").value_or("");
