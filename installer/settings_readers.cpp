@@ -1,8 +1,6 @@
 #include "installer/settings_readers.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "installer/byte_size_text.h"
 #include "installer/settings_host.h"
@@ -46,12 +44,6 @@ TWindowState WindowStateByName(std::string name) {
   if (name == "minimized") return TWindowState::Minimized;
   if (name == "maximized") return TWindowState::Maximized;
   return TWindowState::Normal;
-}
-
-std::uint64_t FileSize(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
@@ -157,7 +149,7 @@ TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::st
     file.registerDll = ReadNodeBoolean(element, "registerDll", false);
     file.fileDescription = ReadNodeText(element, "fileDescription", file.fileName);
     if (appendSize && platform::FileExists(file.sourcePath))
-      file.fileDescription += " (" + installer::FormatByteSize(FileSize(file.sourcePath), decimalSeparator) + ")";
+      file.fileDescription += " (" + installer::FormatByteSize(platform::FileSizeOf(file.sourcePath), decimalSeparator) + ")";
     file.installByDefault = ReadNodeBoolean(element, "installByDefault", true);
     if (NodeExists(element, "shortCut"))
       file.shortcut =

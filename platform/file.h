@@ -48,6 +48,8 @@ private:
 };
 
 bool FileExists(const std::string& path);
+// Size in bytes of a file; 0 when it is missing or cannot be read.
+std::uint64_t FileSizeOf(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Deletes a file; false when it is missing or cannot be deleted.
 bool RemoveFile(const std::string& path);

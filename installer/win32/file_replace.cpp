@@ -92,19 +92,9 @@ int DeleteFileOrSchedule(const std::string& path) {
   return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? kFileDeferred : kFileFailed;
 }
 
-std::uint64_t GetFileSizeBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  LARGE_INTEGER size{};
-  const BOOL ok = GetFileSizeEx(h, &size);
-  CloseHandle(h);
-  return ok ? static_cast<std::uint64_t>(size.QuadPart) : 0;
-}
-
 std::string FileSizeText(const std::string& path) {
   if (!platform::FileExists(path)) return "";
-  return FormatByteSize(GetFileSizeBytes(path));
+  return FormatByteSize(platform::FileSizeOf(path));
 }
 
 }  // namespace installer

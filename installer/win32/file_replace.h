@@ -38,9 +38,6 @@ int InstallFileOrSchedule(const std::string& source, const std::string& target);
 // kFileFailed when that fails too.
 int DeleteFileOrSchedule(const std::string& path);
 
-// Size in bytes; 0 when the file does not exist or cannot be opened.
-std::uint64_t GetFileSizeBytes(const std::string& path);
-
 // Empty when the file does not exist; otherwise FormatByteSize of its size
 // in the user's locale.
 std::string FileSizeText(const std::string& path);

@@ -152,10 +152,10 @@ TEST(DeleteFileOrSchedule, DeletesNowOrAtTheNextRestart) {
 TEST(FileSizeText, SizeOfAFileInTheUsersLocale) {
   TempDir temp;
   const std::string path = temp.File("sized.prc");
-  EXPECT_EQ(GetFileSizeBytes(path), 0u);
+  EXPECT_EQ(platform::FileSizeOf(path), 0u);
   EXPECT_EQ(FileSizeText(path), "");
   WriteBytes(path, std::string(1536, 'x'));
-  EXPECT_EQ(GetFileSizeBytes(path), 1536u);
+  EXPECT_EQ(platform::FileSizeOf(path), 1536u);
   EXPECT_EQ(FileSizeText(path), "1,5 KB");  // the tests run under a Russian locale
   WriteBytes(path, "");
   EXPECT_EQ(FileSizeText(path), "0 bytes");
