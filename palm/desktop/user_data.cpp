@@ -81,7 +81,8 @@ std::int32_t __stdcall UmSlotGetInfo(std::uint32_t userId, std::uint32_t* slots,
     for (const Card& card : user->cards) {
       if (filled == *count) break;
       slots[filled++] = card.slot;
-      list += (list.empty() ? "" : " ") + std::to_string(card.slot);
+      if (!list.empty()) list += ' ';
+      list += std::to_string(card.slot);
     }
     *count = filled;
     c.Output("[" + list + "]");
