@@ -24,7 +24,8 @@ std::string UsersKey() { return StateKey() + "\\Users"; }
 
 RegistryKey OpenState() {
   std::optional<RegistryKey> key = RegistryKey::Open(StateKey());
-  if (!key) throw EDesktopState("no Palm Desktop stand-in is set up at HKEY_CURRENT_USER\\" + StateKey());
+  // The default key may be there only as the parent of other processes' keys.
+  if (!key || !key->Text("HotSyncPath")) throw EDesktopState("no Palm Desktop stand-in is set up at HKEY_CURRENT_USER\\" + StateKey());
   return std::move(*key);
 }
 
@@ -139,6 +140,19 @@ std::optional<Conduit> ReadConduit(const std::string& name) {
   return conduit;
 }
 
+// Empties the state key. Other processes' keys may lie below the default
+// one (their VENTARA_PALM_DESKTOP names a subkey of it): only our own
+// subkeys and values go, and the key itself only when nothing else is left.
+void ClearStateKey() {
+  for (const char* subkey : {"Users", "Notifiers", "FaultUses"}) RegistryKey::DeleteTree(StateKey() + "\\" + subkey);
+  std::optional<RegistryKey> state = RegistryKey::Open(StateKey());
+  if (!state) return;
+  for (const std::string& value : state->ValueNames()) state->DeleteValue(value.c_str());
+  const bool empty = state->SubkeyNames().empty();
+  state.reset();
+  if (empty) RegistryKey::DeleteTree(StateKey());
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& CallNames() {
@@ -211,7 +225,7 @@ void SetUp(const SetupOptions& options) {
   const std::string systemCopy = std::string(system, length) + "\\CondMgr.dll";
   if (!SameFileBytes(build + "CondMgr.dll", systemCopy)) CopyInto(build + "CondMgr.dll", systemCopy);
 
-  RegistryKey::DeleteTree(StateKey());
+  ClearStateKey();
   RegistryKey state = RegistryKey::Create(StateKey());
   state.SetText("HotSyncPath", folder + "\\hotsync.exe");
   state.SetText("UserRoot", folder);
@@ -260,16 +274,19 @@ User AddUser(User user) {
 
 void RemoveDesktop() {
   std::optional<RegistryKey> state = RegistryKey::Open(StateKey());
-  if (!state) return;
+  if (!state || !state->Text("HotSyncPath")) return;
   const std::optional<std::string> root = state->Text("UserRoot");
   const std::optional<std::string> program = state->Text("HotSyncPath");
   state.reset();
-  RegistryKey::DeleteTree(StateKey());
+  ClearStateKey();
   if (root && !root->empty()) RemoveFolderTree(*root);
   if (program && !program->empty()) RemoveFolderTree(platform::ParentFolder(*program));
 }
 
-bool DesktopExists() { return RegistryKey::Open(StateKey()).has_value(); }
+bool DesktopExists() {
+  std::optional<RegistryKey> key = RegistryKey::Open(StateKey());
+  return key && key->Text("HotSyncPath");
+}
 
 DesktopState ReadDesktop() {
   RegistryKey state = OpenState();

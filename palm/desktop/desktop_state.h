@@ -123,7 +123,8 @@ struct SetupOptions {
 // Makes the state and the folders, replacing any earlier state of this key
 // (its folders stay). Throws EDesktopState naming what failed.
 void SetUp(const SetupOptions& options);
-// Removes the state key and the HotSync folder with everything below it.
+// Removes the state (other processes' keys below it stay) and the HotSync
+// folder with everything below it.
 // Conduit registrations and the system folder's CondMgr.dll stay: they are
 // shared. No error when nothing is set up.
 void RemoveDesktop();
