@@ -65,11 +65,15 @@ void MakeFolders(const std::string& path) {
   }
 }
 
+constexpr std::size_t kMaxFolderName = 64;
+
 std::string FolderNameFor(const std::string& name) {
   std::string folder = name;
   for (char& c : folder)
     if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32)
       c = '_';
+  // Long names would leave the queues' paths too long for the path buffers.
+  if (folder.size() > kMaxFolderName) folder.resize(kMaxFolderName);
   while (!folder.empty() && (folder.back() == '.' || folder.back() == ' ')) folder.pop_back();
   return folder.empty() ? "User" : folder;
 }
