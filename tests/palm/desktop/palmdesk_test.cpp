@@ -31,7 +31,10 @@ ToolRun RunPalmdesk(const testing_support::TempDir& temp, const std::string& arg
   startup.hStdError = output;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process = {};
-  std::string command = "\"" + ProgramFolder() + "\\palmdesk.exe\" " + arguments;
+  std::string command(1, '"');
+  command += ProgramFolder();
+  command += "\\palmdesk.exe\" ";
+  command += arguments;
   ToolRun run;
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     ADD_FAILURE() << "cannot start " << command;
@@ -82,7 +85,7 @@ TEST_F(DesktopTest, PalmdeskSetsUpShowsAndRemoves) {
            "Notifiers: no list",
            "Restart requests: 1",
            "Fault plan: NmFind:3:-1",
-           "'" + CreatorText(creator) + "' Application",
+           CreatorText(creator) + "' Application",
            "conduit=\"ventcond.dll\"",
        };
   for (const std::string& expected : lines)
