@@ -57,6 +57,31 @@ void CopyInto(const std::string& from, const std::string& to) {
     throw EDesktopState("cannot copy " + from + " to " + to + " (error " + std::to_string(GetLastError()) + ")");
 }
 
+// Tests set up stand-ins side by side: one process at a time compares and
+// copies. A copy that differs but is loaded somewhere (an older build) is
+// renamed out of the way first, which Windows allows for a loaded library.
+void PlaceSystemCopy(const std::string& source, const std::string& target) {
+  HANDLE lock = CreateMutexA(nullptr, FALSE, "VentaraPalmDesktopSystemCopy");
+  if (lock) WaitForSingleObject(lock, INFINITE);
+  struct Release {
+    HANDLE lock;
+    ~Release() {
+      if (lock) {
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+      }
+    }
+  } release{lock};
+  if (SameFileBytes(source, target)) return;
+  if (CopyFileA(source.c_str(), target.c_str(), FALSE)) return;
+  const std::string aside = target + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(GetTickCount()) + ".old";
+  // Deleting the renamed copy fails while it is loaded; it then stays beside
+  // (not scheduled for the restart: the pending list is other tests' business).
+  if (MoveFileExA(target.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) DeleteFileA(aside.c_str());
+  CopyInto(source, target);
+}
+
 void MakeFolders(const std::string& path) {
   try {
     platform::MakeDirectories(path);
@@ -226,8 +251,7 @@ void SetUp(const SetupOptions& options) {
   char system[MAX_PATH];
   const UINT length = GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) throw EDesktopState("cannot find the Windows system folder");
-  const std::string systemCopy = std::string(system, length) + "\\CondMgr.dll";
-  if (!SameFileBytes(build + "CondMgr.dll", systemCopy)) CopyInto(build + "CondMgr.dll", systemCopy);
+  PlaceSystemCopy(build + "CondMgr.dll", std::string(system, length) + "\\CondMgr.dll");
 
   ClearStateKey();
   RegistryKey state = RegistryKey::Create(StateKey());

@@ -34,7 +34,9 @@
 // copy the file there under its own name. CondMgr.dll is also copied into
 // the Windows system folder, so that a load by bare name finds it; that
 // copy is skipped when the file there is identical already (another
-// process may have it loaded), and it is always the current variant,
+// process may have it loaded; one process at a time compares and copies,
+// and a differing copy still loaded somewhere is renamed out of the way
+// first), and it is always the current variant,
 // since every process shares it; the HotSync folder's copy is the one that
 // says which variant a process meets.
 //
