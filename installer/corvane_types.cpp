@@ -3,9 +3,13 @@
 #include <fstream>
 
 #include "installer/settings_host.h"
+#include "installer/uninstall_elements.h"
 #include "platform/exception.h"
 
-TPalmInstaller::TPalmInstaller() : loadFolders(HostMacroFolders()), programVersion(CORVANE_VERSION_TEXT) {}
+TPalmInstaller::TPalmInstaller()
+    : uninstallRecord(installer::UninstallRecordStart(uninstallSchemaLocation)),
+      loadFolders(HostMacroFolders()),
+      programVersion(CORVANE_VERSION_TEXT) {}
 
 TPalmInstaller::~TPalmInstaller() = default;
 

@@ -166,6 +166,9 @@ public:
   bool hasCardSlots = false;          // UserData.dll of the HotSync folder, with the slot calls
   std::vector<THotSyncUser> hotSyncUsers;
   std::vector<TInstallerUser> installerUsers;
+  // The address of the uninstall record's schema document, named by the
+  // record's root; set before the record is started by the constructor.
+  std::string uninstallSchemaLocation = "http://www.ventara.example/schemas/uncorvane-1.0.xsd";
   // The uninstall record as it grows, and the notes of an uninstall.
   std::string uninstallRecord;
   std::string uninstallMessages;
@@ -213,6 +216,10 @@ public:
   // The install log's file and the version line it starts with.
   std::string logPath = "c:\\qlinstall.log";
   std::string programVersion;
+  // The installer's own program file, which the record's writer copies into
+  // the system folder and the uninstall command names; empty: the running
+  // program. Tests name a copy of their own.
+  std::string installerPath;
   // Told on the command line never to restart the computer: a restart that
   // would have been offered is reported by the exit code instead.
   bool noRestart = false;

@@ -29,9 +29,20 @@ std::string Deletion(const char* type, const std::string& path) {
 
 }  // namespace
 
+std::string UninstallRecordStart(const std::string& schemaLocation) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+         "<Uncorvane xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"" +
+         Attribute("xsi:noNamespaceSchemaLocation", schemaLocation) + ">";
+}
+
+std::string UninstallRecordEnd() { return "</Uncorvane>"; }
+
 std::string DirectoryDeletionElement(const std::string& path) { return Deletion("Directory", path); }
 std::string FileDeletionElement(const std::string& path) { return Deletion("File", path); }
 std::string RegistryKeyDeletionElement(const std::string& path) { return Deletion("RegistryKey", path); }
+std::string CurrentUserRegistryKeyDeletionElement(const std::string& path) {
+  return Deletion("RegistryKey", kCurrentUserKeyRoot + path);
+}
 
 std::string RemoveConduitElement(const std::string& conduitPath, const std::string& creatorID) {
   return "<removeConduit" + Attribute("conduitPath", conduitPath) + Attribute("creatorID", creatorID) + "/>";

@@ -10,10 +10,25 @@ namespace installer {
 
 std::string EscapeXmlText(const std::string& text);
 
+// The record's start: the declaration and the opening tag of the root
+// `Uncorvane`, which binds the schema-instance namespace to "xsi" and names
+// the record's schema; and the root's closing tag.
+std::string UninstallRecordStart(const std::string& schemaLocation);
+std::string UninstallRecordEnd();
+
+// A RegistryKey element whose path begins with this root name and a
+// backslash names a key below HKEY_CURRENT_USER; any other path names one
+// below HKEY_LOCAL_MACHINE. An older player that knows only the second kind
+// finds no such key there and deletes nothing.
+inline constexpr const char* kCurrentUserKeyRoot = "HKEY_CURRENT_USER";
+
 std::string DirectoryDeletionElement(const std::string& path);
 std::string FileDeletionElement(const std::string& path);
 // A key below HKEY_LOCAL_MACHINE, its path starting with a backslash.
 std::string RegistryKeyDeletionElement(const std::string& path);
+// A key below HKEY_CURRENT_USER, its path starting with a backslash (the
+// Conduit Manager keeps its conduits' keys there).
+std::string CurrentUserRegistryKeyDeletionElement(const std::string& path);
 std::string RemoveConduitElement(const std::string& conduitPath, const std::string& creatorID);
 std::string UnRegisterDllElement(const std::string& dllPath);
 std::string UnNotifyElement(const std::string& path);

@@ -12,6 +12,12 @@ const XmlElement* XmlElement::Child(std::string_view childName) const {
   return nullptr;
 }
 
+const std::string* XmlElement::Attribute(std::string_view attributeName) const {
+  for (const XmlAttribute& attribute : attributes)
+    if (attribute.name == attributeName) return &attribute.value;
+  return nullptr;
+}
+
 bool NodeExists(const XmlElement& node, std::string_view name) {
   for (const XmlElement& child : node.children) {
     if (NodeExists(child, name)) return true;

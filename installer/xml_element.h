@@ -1,9 +1,11 @@
 #pragma once
-// A settings document as the loaders see it: elements with a name, their
-// text and their child elements, nothing else (attributes, comments and
-// processing instructions are never read). The XML engine is used only to
-// parse the file into this tree (xml_document.h), so every reading rule
-// below is the same over MSXML and over libxml2.
+// A document as the loaders see it: elements with a name, their text,
+// their attributes and their child elements, nothing else (comments and
+// processing instructions are never read). The settings loaders read
+// elements and texts only; the uninstall record keeps its values in
+// attributes. The XML engine is used only to parse the file into this tree
+// (xml_document.h), so every reading rule below is the same over MSXML and
+// over libxml2.
 //
 // Names and texts are in the ANSI code page, as every other text of the
 // installer; the engine's own encoding handling decides how the file's bytes
@@ -13,6 +15,11 @@
 #include <string_view>
 #include <vector>
 
+struct XmlAttribute {
+  std::string name;  // as written, with its prefix: "xsi:noNamespaceSchemaLocation"
+  std::string value;
+};
+
 class XmlElement {
 public:
   std::string name;
@@ -20,9 +27,13 @@ public:
   // the white space at both ends: "<a> x </a>" and "<a>x</a>" read alike.
   std::string text;
   std::vector<XmlElement> children;
+  // In document order; namespace declarations ("xmlns:xsi") come first.
+  std::vector<XmlAttribute> attributes;
 
   // The first direct child of that name, or nullptr.
   const XmlElement* Child(std::string_view childName) const;
+  // The value of the attribute of that name (exact), or nullptr.
+  const std::string* Attribute(std::string_view attributeName) const;
 };
 
 // The lookups every loader uses. Names compare exactly, letter case included.

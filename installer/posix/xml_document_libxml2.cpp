@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "installer/settings_errors.h"
 #include "platform/codepage.h"
@@ -37,6 +38,27 @@ void CollectText(const xmlNode* node, std::string& out) {
   }
 }
 
+std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+  std::string qualified;
+  if (ns && ns->prefix) qualified = reinterpret_cast<const char*>(ns->prefix) + std::string(":");
+  return qualified + reinterpret_cast<const char*>(name);
+}
+
+// Namespace declarations first, as MSXML lists them for the record's root.
+void CollectAttributes(const xmlNode* node, std::vector<XmlAttribute>& out) {
+  for (const xmlNs* ns = node->nsDef; ns; ns = ns->next) {
+    std::string name = ns->prefix ? "xmlns:" + std::string(reinterpret_cast<const char*>(ns->prefix)) : "xmlns";
+    out.push_back({platform::Utf8ToAnsi(name),
+                   platform::Utf8ToAnsi(ns->href ? reinterpret_cast<const char*>(ns->href) : "")});
+  }
+  for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+    std::string value;
+    for (const xmlNode* piece = attribute->children; piece; piece = piece->next)
+      if (piece->content) value += reinterpret_cast<const char*>(piece->content);
+    out.push_back({platform::Utf8ToAnsi(QualifiedName(attribute->ns, attribute->name)), platform::Utf8ToAnsi(value)});
+  }
+}
+
 // Iterative over the depth so that a deeply nested document cannot exhaust
 // the stack; libxml2 itself refuses nesting beyond its own limit.
 XmlElement Convert(const xmlNode* root) {
@@ -53,6 +75,7 @@ XmlElement Convert(const xmlNode* root) {
     std::string utf8;
     CollectText(frame.node, utf8);
     frame.element->text = platform::Utf8ToAnsi(Trimmed(utf8));
+    CollectAttributes(frame.node, frame.element->attributes);
     for (const xmlNode* child = frame.node->children; child; child = child->next)
       if (child->type == XML_ELEMENT_NODE) frame.element->children.emplace_back();
     std::size_t i = 0;
@@ -63,6 +86,15 @@ XmlElement Convert(const xmlNode* root) {
 }
 
 }  // namespace
+
+std::string LastErrorReason(const char* fallback) {
+  std::string reason = fallback;
+  if (const xmlError* error = xmlGetLastError(); error && error->message) {
+    reason = Trimmed(error->message);
+    if (error->line > 0) reason += " (line " + std::to_string(error->line) + ")";
+  }
+  return platform::Utf8ToAnsi(reason);
+}
 
 XmlElement LoadXmlDocument(const std::string& path) {
   // The file must open before the parser is asked: the parser reports a
@@ -76,13 +108,19 @@ XmlElement LoadXmlDocument(const std::string& path) {
   std::unique_ptr<xmlDoc, DocFree> doc(
       xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  if (!root) {
-    std::string reason = "the document has no root element";
-    if (const xmlError* error = xmlGetLastError(); error && error->message) {
-      reason = Trimmed(error->message);
-      if (error->line > 0) reason += " (line " + std::to_string(error->line) + ")";
-    }
-    throw ESettingsError(platform::Utf8ToAnsi(reason));
-  }
+  if (!root) throw ESettingsError(LastErrorReason("the document has no root element"));
   return Convert(root);
+}
+
+void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
+  // The text is handed over as UTF-8 and read as such, whatever its
+  // declaration says; the saved file then carries the UTF-16 declaration.
+  const std::string utf8 = platform::AnsiToUtf8(text);
+  xmlResetLastError();
+  std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), "record.xml", "UTF-8",
+                                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!doc || !xmlDocGetRootElement(doc.get()))
+    throw ESettingsError(LastErrorReason("the document has no root element"));
+  if (xmlSaveFileEnc(path.c_str(), doc.get(), "UTF-16") < 0)
+    throw EXMLEngineError("unable to save xml file " + path);
 }

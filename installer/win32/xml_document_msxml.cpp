@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
 #include "installer/settings_errors.h"
 
@@ -97,6 +98,21 @@ bool CreateDocument(ComPtr<IXMLDOMDocument>& doc) {
   return false;
 }
 
+void CollectAttributes(IXMLDOMNode* node, std::vector<XmlAttribute>& out) {
+  ComPtr<IXMLDOMNamedNodeMap> map;
+  if (FAILED(node->get_attributes(map.Out())) || !map) return;
+  long count = 0;
+  if (FAILED(map->get_length(&count))) EngineFailure();
+  for (long i = 0; i < count; ++i) {
+    ComPtr<IXMLDOMNode> attribute;
+    Bstr name, value;
+    if (FAILED(map->get_item(i, attribute.Out())) || !attribute || FAILED(attribute->get_nodeName(name.Out())) ||
+        FAILED(attribute->get_text(value.Out())))
+      EngineFailure();
+    out.push_back({WideToAnsi(name.Get()), WideToAnsi(value.Get())});
+  }
+}
+
 // Text pieces of the node's whole subtree in document order, and the
 // element children as a tree.
 void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int depth) {
@@ -105,6 +121,7 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int dep
   Bstr name;
   if (FAILED(node->get_nodeName(name.Out()))) EngineFailure();
   element.name = WideToAnsi(name.Get());
+  CollectAttributes(node, element.attributes);
   ComPtr<IXMLDOMNodeList> list;
   long count = 0;
   if (FAILED(node->get_childNodes(list.Out())) || !list || FAILED(list->get_length(&count))) EngineFailure();
@@ -127,6 +144,66 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int dep
   }
   const std::wstring trimmed = Trimmed(text);
   element.text = WideToAnsi(trimmed.data(), trimmed.size());
+}
+
+std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
+  std::string reason;
+  ComPtr<IXMLDOMParseError> error;
+  if (SUCCEEDED(doc->get_parseError(error.Out())) && error) {
+    Bstr text;
+    if (SUCCEEDED(error->get_reason(text.Out()))) {
+      const std::wstring trimmed = Trimmed(text.Get() ? std::wstring(text.Get(), SysStringLen(text.Get())) : L"");
+      reason = WideToAnsi(trimmed.data(), trimmed.size());
+    }
+    long line = 0;
+    if (SUCCEEDED(error->get_line(&line)) && line > 0) reason += " (line " + std::to_string(line) + ")";
+  }
+  if (reason.empty()) reason = "the document is not well-formed XML";
+  return reason;
+}
+
+std::string HresultText(HRESULT hr) {
+  char* buffer = nullptr;
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = n ? std::string(buffer, n) : std::string();
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (text.empty()) {
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
+    text = std::string("error ") + code;
+  }
+  return text;
+}
+
+// Replaces the document's declaration with one made through the DOM: MSXML
+// under Wine saves a declaration that came from parsed text in UTF-8 bytes
+// whatever encoding it names, and honours one it made itself.
+void SetUtf16Declaration(const ComPtr<IXMLDOMDocument>& doc) {
+  ComPtr<IXMLDOMNode> first;
+  if (SUCCEEDED(doc->get_firstChild(first.Out())) && first) {
+    DOMNodeType type;
+    Bstr name;
+    if (SUCCEEDED(first->get_nodeType(&type)) && type == NODE_PROCESSING_INSTRUCTION &&
+        SUCCEEDED(first->get_nodeName(name.Out())) && name.Get() && std::wstring(name.Get()) == L"xml") {
+      ComPtr<IXMLDOMNode> removed;
+      if (FAILED(doc->removeChild(first.Get(), removed.Out()))) EngineFailure();
+    }
+  }
+  Bstr target(L"xml"), data(L"version=\"1.0\" encoding=\"UTF-16\"");
+  ComPtr<IXMLDOMProcessingInstruction> declaration;
+  if (FAILED(doc->createProcessingInstruction(target.Get(), data.Get(), declaration.Out())) || !declaration)
+    EngineFailure();
+  VARIANT before;
+  VariantInit(&before);
+  ComPtr<IXMLDOMNode> rest;
+  if (SUCCEEDED(doc->get_firstChild(rest.Out())) && rest) {
+    before.vt = VT_UNKNOWN;
+    before.punkVal = rest.Get();
+  }
+  ComPtr<IXMLDOMNode> inserted;
+  if (FAILED(doc->insertBefore(declaration.Get(), before, inserted.Out()))) EngineFailure();
 }
 
 }  // namespace
@@ -154,21 +231,7 @@ XmlElement LoadXmlDocument(const std::string& path) {
   source.bstrVal = widePath.Get();
   VARIANT_BOOL loaded = VARIANT_FALSE;
   const HRESULT hr = doc->load(source, &loaded);
-  if (FAILED(hr) || loaded != VARIANT_TRUE) {
-    std::string reason;
-    ComPtr<IXMLDOMParseError> error;
-    if (SUCCEEDED(doc->get_parseError(error.Out())) && error) {
-      Bstr text;
-      if (SUCCEEDED(error->get_reason(text.Out()))) {
-        const std::wstring trimmed = Trimmed(text.Get() ? std::wstring(text.Get(), SysStringLen(text.Get())) : L"");
-        reason = WideToAnsi(trimmed.data(), trimmed.size());
-      }
-      long line = 0;
-      if (SUCCEEDED(error->get_line(&line)) && line > 0) reason += " (line " + std::to_string(line) + ")";
-    }
-    if (reason.empty()) reason = "the document is not well-formed XML";
-    throw ESettingsError(reason);
-  }
+  if (FAILED(hr) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc));
 
   ComPtr<IXMLDOMElement> root;
   if (FAILED(doc->get_documentElement(root.Out())) || !root)
@@ -177,4 +240,26 @@ XmlElement LoadXmlDocument(const std::string& path) {
   std::wstring text;
   Convert(root.Get(), top, text, 1);
   return top;
+}
+
+void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
+  ComScope com;
+  ComPtr<IXMLDOMDocument> doc;
+  if (!CreateDocument(doc)) throw EXMLEngineError("unable to save xml file " + path + ": no XML engine");
+  doc->put_async(VARIANT_FALSE);
+  doc->put_validateOnParse(VARIANT_FALSE);
+  doc->put_resolveExternals(VARIANT_FALSE);
+  doc->put_preserveWhiteSpace(VARIANT_TRUE);
+  Bstr wide(AnsiToWide(text));
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  if (FAILED(doc->loadXML(wide.Get(), &loaded)) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc));
+  SetUtf16Declaration(doc);
+
+  Bstr widePath(AnsiToWide(path));
+  VARIANT target;
+  VariantInit(&target);
+  target.vt = VT_BSTR;
+  target.bstrVal = widePath.Get();
+  const HRESULT hr = doc->save(target);
+  if (FAILED(hr)) throw EXMLEngineError("unable to save xml file " + path + ": " + HresultText(hr));
 }
