@@ -6,7 +6,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -121,6 +123,16 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
                                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!doc || !xmlDocGetRootElement(doc.get()))
     throw ESettingsError(LastErrorReason("the document has no root element"));
-  if (xmlSaveFileEnc(path.c_str(), doc.get(), "UTF-16") < 0)
+  // The file is opened here, so that its failure carries the system's
+  // reason rather than a line libxml2 prints by itself.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw EXMLEngineError("unable to save xml file " + path + ": " + std::strerror(errno));
+  xmlCharEncodingHandler* utf16 = xmlFindCharEncodingHandler("UTF-16");
+  xmlOutputBuffer* out = utf16 ? xmlOutputBufferCreateFile(file, utf16) : nullptr;
+  const int written = out ? xmlSaveFileTo(out, doc.get(), "UTF-16") : -1;  // frees `out`
+  const bool closed = std::fclose(file) == 0;
+  if (written < 0 || !closed) {
+    std::remove(path.c_str());
     throw EXMLEngineError("unable to save xml file " + path);
+  }
 }

@@ -1,0 +1,148 @@
+// The uninstall record as its writer builds it and as the XML layer saves
+// and reads it back: UTF-16 bytes under their declaration, the root with
+// the schema-instance namespace, every value intact however it is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/corvane_types.h"
+#include "installer/settings_errors.h"
+#include "installer/uninstall_elements.h"
+#include "installer/xml_document.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace installer {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+
+// UTF-16LE bytes of an ASCII text.
+std::string Utf16Bytes(const std::string& ascii) {
+  std::string bytes;
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+std::string Attr(const XmlElement& element, const char* name) {
+  const std::string* value = element.Attribute(name);
+  return value ? *value : "<missing>";
+}
+
+TEST(UninstallRecordText, IsSavedAsUtf16UnderItsDeclarationAndReadsBack) {
+  TempDir temp;
+  TPalmInstaller in;
+  const std::string folder = platform::Utf8ToAnsi("C:\\Программы\\Вентара");
+  in.uninstallRecord += DirectoryDeletionElement(folder);
+  in.uninstallRecord += FileDeletionElement(folder + "\\ventcond.dll");
+  in.uninstallRecord += RemoveConduitElement(folder + "\\ventcond.dll", "TRvk");
+  in.uninstallRecord += UnRegisterDllElement(folder + "\\server.dll");
+  in.uninstallRecord += UnNotifyElement(folder + "\\notify.dll");
+  in.uninstallRecord += CurrentUserRegistryKeyDeletionElement("\\Software\\Palm\\Application3");
+  in.uninstallRecord += RegistryKeyDeletionElement("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara");
+  in.uninstallRecord += HotSyncPathElement("C:\\Palm");
+  in.uninstallRecord += UninstallRecordEnd();
+  const std::string path = temp.File("Ventara.un0");
+  SaveXmlDocumentUtf16(in.uninstallRecord, path);
+
+  const std::string bytes = ReadBytes(path);
+  const std::string head = "\xFF\xFE" + Utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+  ASSERT_GE(bytes.size(), head.size());
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+  EXPECT_NE(bytes.find(std::string("\x1F\x04\x40\x04", 4)), std::string::npos) << "\"Пр\" as UTF-16 code units";
+  EXPECT_EQ(bytes.find(platform::Utf8ToAnsi("Программы")), std::string::npos) << "no 8-bit text under the label";
+
+  const XmlElement root = LoadXmlDocument(path);
+  EXPECT_EQ(root.name, "Uncorvane");
+  EXPECT_EQ(Attr(root, "xmlns:xsi"), "http://www.w3.org/2001/XMLSchema-instance");
+  EXPECT_EQ(Attr(root, "xsi:noNamespaceSchemaLocation"), in.uninstallSchemaLocation);
+  EXPECT_FALSE(in.uninstallSchemaLocation.empty());
+
+  struct Expected {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> attributes;
+  };
+  const std::vector<Expected> expected = {
+      {"deletion", {{"deletionType", "Directory"}, {"deletionPath", folder}}},
+      {"deletion", {{"deletionType", "File"}, {"deletionPath", folder + "\\ventcond.dll"}}},
+      {"removeConduit", {{"conduitPath", folder + "\\ventcond.dll"}, {"creatorID", "TRvk"}}},
+      {"unRegisterDll", {{"dllPath", folder + "\\server.dll"}}},
+      {"unNotify", {{"deletionPath", folder + "\\notify.dll"}}},
+      {"deletion", {{"deletionType", "RegistryKey"}, {"deletionPath", "HKEY_CURRENT_USER\\Software\\Palm\\Application3"}}},
+      {"deletion",
+       {{"deletionType", "RegistryKey"},
+        {"deletionPath", "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara"}}},
+      {"hotSyncPath", {}},
+  };
+  ASSERT_EQ(root.children.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const XmlElement& child = root.children[i];
+    EXPECT_EQ(child.name, expected[i].name) << i;
+    ASSERT_EQ(child.attributes.size(), expected[i].attributes.size()) << i;
+    for (std::size_t a = 0; a < child.attributes.size(); ++a) {
+      EXPECT_EQ(child.attributes[a].name, expected[i].attributes[a].first) << i << " in the order written";
+      EXPECT_EQ(child.attributes[a].value, expected[i].attributes[a].second) << i;
+    }
+  }
+  EXPECT_EQ(root.children.back().text, "C:\\Palm");
+}
+
+TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
+  const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;"};
+  for (const char* value : values) {
+    TempDir temp;
+    const std::string path = temp.File("reserved.un0");
+    const std::string record = UninstallRecordStart("urn:x") + FileDeletionElement(value) +
+                               RemoveConduitElement(value, "a&<\"") + HotSyncPathElement(value) +
+                               UninstallRecordEnd();
+    SaveXmlDocumentUtf16(record, path);
+    const XmlElement root = LoadXmlDocument(path);
+    ASSERT_EQ(root.children.size(), 3u) << value;
+    EXPECT_EQ(Attr(root.children[0], "deletionPath"), value);
+    EXPECT_EQ(Attr(root.children[1], "conduitPath"), value);
+    EXPECT_EQ(Attr(root.children[1], "creatorID"), "a&<\"");
+    EXPECT_EQ(root.children[2].text, value);
+  }
+}
+
+TEST(UninstallRecordText, TheWritersSchemaAddressIsItsSetting) {
+  TPalmInstaller in;
+  EXPECT_EQ(in.uninstallRecord, "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Uncorvane "
+                                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                "xsi:noNamespaceSchemaLocation=\"" + in.uninstallSchemaLocation + "\">");
+  EXPECT_EQ(UninstallRecordStart("a&b"),
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Uncorvane xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:noNamespaceSchemaLocation=\"a&amp;b\">");
+}
+
+TEST(UninstallRecordText, ATextThatIsNoDocumentWritesNothing) {
+  const char* texts[] = {"", "<Uncorvane>", "<a><b></a>", "<a x=\"1\" x=\"2\"/>", "<a>&undefined;</a>", "<a/><b/>"};
+  for (const char* text : texts) {
+    TempDir temp;
+    const std::string path = temp.File("broken.un0");
+    EXPECT_THROW(SaveXmlDocumentUtf16(text, path), ESettingsError) << text;
+    EXPECT_FALSE(platform::FileExists(path)) << text;
+  }
+}
+
+TEST(UninstallRecordText, AFileThatCannotBeWrittenIsAnEngineFailureNamingIt) {
+  TempDir temp;
+  const std::string path = temp.File("no such folder") + platform::kPathSeparator + "r.un0";
+  try {
+    SaveXmlDocumentUtf16("<Uncorvane/>", path);
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const EXMLEngineError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace installer
