@@ -40,8 +40,9 @@ std::string UninstallRecordEnd() { return "</Uncorvane>"; }
 std::string DirectoryDeletionElement(const std::string& path) { return Deletion("Directory", path); }
 std::string FileDeletionElement(const std::string& path) { return Deletion("File", path); }
 std::string RegistryKeyDeletionElement(const std::string& path) { return Deletion("RegistryKey", path); }
-std::string CurrentUserRegistryKeyDeletionElement(const std::string& path) {
-  return Deletion("RegistryKey", kCurrentUserKeyRoot + path);
+std::string CurrentUserRegistryKeyDeletionElement(const std::string& path, const std::string& creatorID) {
+  return "<deletion" + Attribute("deletionType", "RegistryKey") + Attribute("deletionPath", kCurrentUserKeyRoot + path) +
+         Attribute("creatorID", creatorID) + "/>";
 }
 
 std::string RemoveConduitElement(const std::string& conduitPath, const std::string& creatorID) {

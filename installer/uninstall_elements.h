@@ -26,9 +26,11 @@ std::string DirectoryDeletionElement(const std::string& path);
 std::string FileDeletionElement(const std::string& path);
 // A key below HKEY_LOCAL_MACHINE, its path starting with a backslash.
 std::string RegistryKeyDeletionElement(const std::string& path);
-// A key below HKEY_CURRENT_USER, its path starting with a backslash (the
-// Conduit Manager keeps its conduits' keys there).
-std::string CurrentUserRegistryKeyDeletionElement(const std::string& path);
+// A conduit's key below HKEY_CURRENT_USER, its path starting with a
+// backslash, where the Conduit Manager keeps it, with the creator ID it was
+// registered for: the manager reuses a removed conduit's key name for the
+// next conduit, which the player must then leave alone.
+std::string CurrentUserRegistryKeyDeletionElement(const std::string& path, const std::string& creatorID);
 std::string RemoveConduitElement(const std::string& conduitPath, const std::string& creatorID);
 std::string UnRegisterDllElement(const std::string& dllPath);
 std::string UnNotifyElement(const std::string& path);

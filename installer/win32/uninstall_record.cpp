@@ -60,11 +60,15 @@ std::string ConduitListKeyPath(const TPalmInstaller& in) {
   return std::string(text, static_cast<std::size_t>(n));
 }
 
+struct ConduitKey {
+  std::string path, creatorID;
+};
+
 // The Conduit Manager's own keys of the conduits this installation
 // registered, each once. Only files that were installed are looked up: an
 // unchosen file's name could match another product's conduit.
-std::vector<std::string> ConduitKeys(const TPalmInstaller& in) {
-  std::vector<std::string> keys;
+std::vector<ConduitKey> ConduitKeys(const TPalmInstaller& in) {
+  std::vector<ConduitKey> keys;
   std::optional<std::string> listKey;
   for (std::size_t i = 0; i < in.installationFiles.size(); ++i) {
     const TPalmInstallerFile& file = in.installationFiles[i];
@@ -81,9 +85,10 @@ std::vector<std::string> ConduitKeys(const TPalmInstaller& in) {
       key = FindConduitRegistryKey(*listKey, conduit.fileName, kConduitAnyName);
     if (key.empty()) continue;
     bool known = false;
-    for (const std::string& k : keys) known = known || CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, k.c_str(), -1,
-                                                                       key.c_str(), -1) == CSTR_EQUAL;
-    if (!known) keys.push_back(key);
+    for (const ConduitKey& k : keys)
+      known = known ||
+              CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, k.path.c_str(), -1, key.c_str(), -1) == CSTR_EQUAL;
+    if (!known) keys.push_back({key, conduit.creatorID});
   }
   return keys;
 }
@@ -125,7 +130,8 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   // A lookup that fails must not cost the record of everything else.
   std::string keyElements;
   try {
-    for (const std::string& key : ConduitKeys(in)) keyElements += CurrentUserRegistryKeyDeletionElement(key);
+    for (const ConduitKey& key : ConduitKeys(in))
+      keyElements += CurrentUserRegistryKeyDeletionElement(key.path, key.creatorID);
   } catch (const EConduitRegistryError& e) {
     in.WriteLog(std::string("Error finding conduit registry keys: ") + e.what());
     failures.push_back(e.what());

@@ -175,10 +175,25 @@ void DeleteKeyTree(HKEY root, const std::string& path) {
   RegDeleteKeyA(root, path.c_str());
 }
 
+// The Conduit Manager names a conduit's key by its creator; a key now
+// holding another creator's conduit is not ours any more.
+bool HoldsAnotherConduit(HKEY root, const std::string& path, const std::string& creatorText) {
+  const std::optional<palm_desktop::CreatorId> creator = CreatorFromText(creatorText);
+  if (!creator) return false;
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 0, size = sizeof value, type = 0;
+  const bool other = RegQueryValueExA(key, "Creator", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                         ERROR_SUCCESS &&
+                     type == REG_DWORD && value != *creator;
+  RegCloseKey(key);
+  return other;
+}
+
 // A path naming HKEY_CURRENT_USER first is deleted there; every other path
 // names a key below HKEY_LOCAL_MACHINE. An empty path names no key at all,
 // never the root itself.
-void DeleteRecordedKey(const std::string& recorded) {
+void DeleteRecordedKey(const std::string& recorded, const std::string& creatorText) {
   HKEY root = HKEY_LOCAL_MACHINE;
   std::string path = recorded;
   const std::string_view user = kCurrentUserKeyRoot;
@@ -190,6 +205,7 @@ void DeleteRecordedKey(const std::string& recorded) {
   path = WithoutLeadingBackslashes(path);
   while (!path.empty() && path.back() == '\\') path.pop_back();
   if (path.empty()) return;
+  if (!creatorText.empty() && HoldsAnotherConduit(root, path, creatorText)) return;
   DeleteKeyTree(root, path);
 }
 
@@ -241,7 +257,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     if (Is(type, "File"))
       play.RemoveFile(AttributeText(e, "deletionPath"));
     else if (Is(type, "RegistryKey"))
-      DeleteRecordedKey(AttributeText(e, "deletionPath"));
+      DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
   }
   for (const XmlElement& e : root.children)
     if (Is(e.name, "deletion") && Is(AttributeText(e, "deletionType"), "Directory"))

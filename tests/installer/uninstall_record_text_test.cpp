@@ -46,7 +46,7 @@ TEST(UninstallRecordText, IsSavedAsUtf16UnderItsDeclarationAndReadsBack) {
   in.uninstallRecord += RemoveConduitElement(folder + "\\ventcond.dll", "TRvk");
   in.uninstallRecord += UnRegisterDllElement(folder + "\\server.dll");
   in.uninstallRecord += UnNotifyElement(folder + "\\notify.dll");
-  in.uninstallRecord += CurrentUserRegistryKeyDeletionElement("\\Software\\Palm\\Application3");
+  in.uninstallRecord += CurrentUserRegistryKeyDeletionElement("\\Software\\Palm\\Application3", "TRvk");
   in.uninstallRecord += RegistryKeyDeletionElement("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara");
   in.uninstallRecord += HotSyncPathElement("C:\\Palm");
   in.uninstallRecord += UninstallRecordEnd();
@@ -76,7 +76,10 @@ TEST(UninstallRecordText, IsSavedAsUtf16UnderItsDeclarationAndReadsBack) {
       {"removeConduit", {{"conduitPath", folder + "\\ventcond.dll"}, {"creatorID", "TRvk"}}},
       {"unRegisterDll", {{"dllPath", folder + "\\server.dll"}}},
       {"unNotify", {{"deletionPath", folder + "\\notify.dll"}}},
-      {"deletion", {{"deletionType", "RegistryKey"}, {"deletionPath", "HKEY_CURRENT_USER\\Software\\Palm\\Application3"}}},
+      {"deletion",
+       {{"deletionType", "RegistryKey"},
+        {"deletionPath", "HKEY_CURRENT_USER\\Software\\Palm\\Application3"},
+        {"creatorID", "TRvk"}}},
       {"deletion",
        {{"deletionType", "RegistryKey"},
         {"deletionPath", "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara"}}},

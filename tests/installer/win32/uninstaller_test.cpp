@@ -243,6 +243,30 @@ TEST(Uninstall, RegistryKeysAreDeletedBelowTheRootTheyNameWithTheirSubkeys) {
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) install_testing::RemoveKeyTree(root, base);
 }
 
+TEST(Uninstall, AConduitKeyNowHoldingAnotherCreatorsConduitStays) {
+  const std::string base = std::string(kTestKeys) + "\\" + std::to_string(GetCurrentProcessId()) + "-conduits";
+  const struct {
+    std::optional<DWORD> holds;  // the key's Creator value
+    bool gone;
+  } cases[] = {{0x54527674u /* 'TRvt' */, false}, {0x5452766Bu /* 'TRvk' */, true}, {std::nullopt, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string key = base + "\\Application" + std::to_string(n++);
+    install_testing::CreateKey(HKEY_CURRENT_USER, key);
+    if (c.holds) {
+      HKEY k;
+      RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k);
+      RegSetValueExA(k, "Creator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*c.holds), sizeof(DWORD));
+      RegCloseKey(k);
+    }
+    TempDir temp;
+    Player p;
+    p.Play(SaveRecord(temp, CurrentUserRegistryKeyDeletionElement("\\" + key, "TRvk")));
+    EXPECT_EQ(!install_testing::KeyExists(HKEY_CURRENT_USER, key), c.gone) << n;
+  }
+  install_testing::RemoveKeyTree(HKEY_CURRENT_USER, base);
+}
+
 TEST(Uninstall, ServersAreUnregisteredAndARefusalIsNoted) {
   TempDir temp;
   Player p;
