@@ -25,9 +25,9 @@ TBoxAnswer RecordingUi::ShowMessage(const std::string& text, const std::string& 
   return answer;
 }
 
-TestProduct::TestProduct() {
+TestProduct::TestProduct(const std::string& suffix) {
   const std::string id = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++products);
-  name_ = "Ventara uninstall test " + id;
+  name_ = "Ventara uninstall test " + id + suffix;
   program_ = distribution_.File("UnTest" + id + ".exe");
   if (!CopyFileA(HelperPath().c_str(), program_.c_str(), FALSE)) throw std::runtime_error("cannot copy the helper");
 }

@@ -43,7 +43,8 @@ public:
 // goes when the object does.
 class TestProduct {
 public:
-  TestProduct();
+  // `suffix` (ANSI) ends the name.
+  explicit TestProduct(const std::string& suffix = "");
   TestProduct(const TestProduct&) = delete;
   TestProduct& operator=(const TestProduct&) = delete;
   ~TestProduct();

@@ -183,8 +183,13 @@ TEST(WriteUninstallRecord, AConduitProductNamesTheHotSyncFolderAndSavesTheRecord
 }
 
 TEST(WriteUninstallRecord, WhatWasRecordedIsRemovedAndTheCountsComeBack) {
-  for (const char* folderName : {"Вентара & Co's", "plain", "a&amp;b; [x] {y} 'z'"}) {
-    TestProduct product;
+  const struct {
+    const char* folderName;
+    const char* productSuffix;
+  } cases[] = {{"Вентара & Co's", " Вентара"}, {"plain", ""}, {"a&amp;b; [x] {y} 'z'", " R&D's"}};
+  for (const auto& c : cases) {
+    const char* folderName = c.folderName;
+    TestProduct product(platform::Utf8ToAnsi(c.productSuffix));
     install_testing::SetSharedCount(product.SystemCopy(), 1);  // another product's installation
     ASSERT_TRUE(CopyFileA(product.Program().c_str(), product.SystemCopy().c_str(), FALSE));
     TPalmInstaller in;
