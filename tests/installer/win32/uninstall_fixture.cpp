@@ -16,15 +16,6 @@ std::atomic<int> products{0};
 
 }  // namespace
 
-TBoxAnswer RecordingUi::ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
-                                    TBoxButtons buttons) {
-  boxes.push_back({text, caption, icon, buttons});
-  if (answers.empty()) return buttons == TBoxButtons::YesNo ? TBoxAnswer::No : TBoxAnswer::Ok;
-  const TBoxAnswer answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
 TestProduct::TestProduct(const std::string& suffix) {
   const std::string id = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++products);
   name_ = "Ventara uninstall test " + id + suffix;

@@ -1,40 +1,17 @@
 #pragma once
-// What the uninstall tests share: a user interface that records the boxes
-// and answers them as told, a product whose name is this process's own
-// (its records, programs-list entry and installer copy removed at the end),
-// and registry helpers.
+// What the uninstall tests share: a product whose name is this process's
+// own (its records, programs-list entry and installer copy removed at the
+// end), and registry helpers.
 #include <windows.h>
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "installer/installer_ui.h"
 #include "tests/support/temp_dir.h"
 
 class TPalmInstaller;
 
 namespace install_testing {
-
-struct Box {
-  std::string text, caption;
-  TBoxIcon icon;
-  TBoxButtons buttons;
-};
-
-class RecordingUi : public TInstallerUi {
-public:
-  TBoxAnswer ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
-                         TBoxButtons buttons) override;
-  void ProcessPendingEvents() override {}
-  void RestartComputer() override { ++restarts; }
-
-  std::vector<Box> boxes;
-  // Taken in turn; when none is left, a Yes/No box is answered No.
-  std::deque<TBoxAnswer> answers;
-  int restarts = 0;
-};
 
 // A product name unique to this process and object, and the installer
 // program it is installed by: a copy of the tests' helper program (version

@@ -17,6 +17,7 @@
 #include "installer/xml_document.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

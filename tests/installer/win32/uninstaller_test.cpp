@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/shared_library.h"
 #include "tests/installer/win32/helper_process.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -25,7 +26,6 @@
 namespace installer {
 namespace {
 
-using install_testing::Box;
 using install_testing::RecordingUi;
 using install_testing::TestProduct;
 using testing_support::TempDir;
