@@ -89,9 +89,14 @@ TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInst
   TPalmInstaller in;
   product.Prepare(in);
   Installed installed(in);
+  in.genDebugLog = true;
+  in.logPath = installed.temp.File("qlinstall.log");
   RecordingUi ui;
   WriteUninstallRecord(in, ui);
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  EXPECT_EQ(testing_support::ReadLines(in.logPath),
+            (std::vector<std::string>{"loading registry for uninstall init.\r", "Applying uninstall string to registry\r",
+                                      "copying installer to system directory\r"}));
 
   const std::string record = product.RecordPath(0);
   const std::string bytes = ReadBytes(record);
@@ -141,6 +146,8 @@ TEST(WriteUninstallRecord, AFailedStepIsReportedAndTheLaterStepsAreStillMade) {
     const std::string name = product.Name() + " a|b";
     in.productName = name;
     Installed installed(in);
+    in.genDebugLog = true;
+    in.logPath = installed.temp.File("qlinstall.log");
     RecordingUi ui;
     if (withUi) {
       WriteUninstallRecord(in, ui);
@@ -156,6 +163,11 @@ TEST(WriteUninstallRecord, AFailedStepIsReportedAndTheLaterStepsAreStillMade) {
         EXPECT_STREQ(e.what(), "Unable to save uninstall information");
       }
     }
+    const std::vector<std::string> log = testing_support::ReadLines(in.logPath);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1].rfind("Error saving uninstall info: ", 0), 0u) << log[1];
+    EXPECT_NE(log[1].find(name), std::string::npos) << "the engine's message names the file: " << log[1];
+    EXPECT_EQ(log[2], "Applying uninstall string to registry\r");
     const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
     EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, key, "DisplayName"), name);
     install_testing::RemoveKeyTree(HKEY_LOCAL_MACHINE, key);

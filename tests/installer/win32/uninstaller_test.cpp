@@ -298,11 +298,7 @@ TEST(Uninstall, ServersAreUnregisteredAndARefusalIsNoted) {
   EXPECT_FALSE(registered(willing));
   EXPECT_TRUE(registered(refusing));
   EXPECT_EQ(p.in.uninstallMessages, "Error unRegistering dll : " + refusing + "\n\r");
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, servers.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-    RegDeleteValueA(key, refusing.c_str());
-    RegCloseKey(key);
-  }
+  install_testing::RemoveKeyTree(HKEY_CURRENT_USER, servers);
 }
 
 TEST(Uninstall, AFileInUseAsksForARestart) {
