@@ -1,0 +1,142 @@
+#include "installer/win32/hotsync_restart.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "installer/corvane_types.h"
+#include "platform/file.h"
+#include "platform/shared_library.h"
+#include "tests/installer/win32/helper_process.h"
+#include "tests/installer/win32/steps_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace installer {
+namespace {
+
+using install_testing::LogEntries;
+using install_testing::NamedEvent;
+using testing_support::TempDir;
+
+constexpr UINT kRestartMessage = 0xBEC5;
+
+// Runs `work` on a thread of a desktop of its own: a window looked for by
+// class there is found only when the test made it, whatever windows other
+// tests running at the same time have.
+void OnOwnDesktop(const std::function<void()>& work) {
+  static int counter = 0;
+  const std::string name = "Ventara steps " + std::to_string(GetCurrentProcessId()) + " " + std::to_string(counter++);
+  HDESK desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  ASSERT_NE(desktop, nullptr);
+  std::exception_ptr failure;
+  bool moved = false;
+  std::thread thread([&] {
+    moved = SetThreadDesktop(desktop) != FALSE;
+    if (!moved) return;
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  thread.join();
+  CloseDesktop(desktop);
+  ASSERT_TRUE(moved) << "the thread did not move to its desktop";
+  if (failure) std::rethrow_exception(failure);
+}
+
+LRESULT CALLBACK PlainWindow(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcA(window, message, w, l);
+}
+
+// A HotSync Manager's window as the old restart method looks for it, made
+// on the calling thread (its own desktop); what was posted to it is read
+// back without waiting, since a posted message is queued at once.
+class KittyHawkWindow {
+public:
+  KittyHawkWindow() {
+    WNDCLASSA kind{};
+    kind.lpfnWndProc = PlainWindow;
+    kind.hInstance = GetModuleHandleA(nullptr);
+    kind.lpszClassName = "KittyHawk";
+    RegisterClassA(&kind);  // once per process; later calls fail harmlessly
+    window_ = CreateWindowA("KittyHawk", "HotSync Manager", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            kind.hInstance, nullptr);
+    if (!window_) throw std::runtime_error("cannot make the KittyHawk window");
+  }
+  KittyHawkWindow(const KittyHawkWindow&) = delete;
+  KittyHawkWindow& operator=(const KittyHawkWindow&) = delete;
+  ~KittyHawkWindow() { DestroyWindow(window_); }
+  // The restart messages posted to the window, as (wParam, lParam).
+  std::vector<std::pair<WPARAM, LPARAM>> RestartRequests() {
+    std::vector<std::pair<WPARAM, LPARAM>> got;
+    MSG message;
+    while (PeekMessageA(&message, window_, kRestartMessage, kRestartMessage, PM_REMOVE))
+      got.emplace_back(message.wParam, message.lParam);
+    return got;
+  }
+
+private:
+  HWND window_;
+};
+
+// A HotSync folder with a blank in its path holding hotsync_recorder.exe
+// as hotsync.exe, which records that it was started.
+class HotSyncRestart : public ::testing::Test {
+protected:
+  HotSyncRestart() : folder_(temp_.Path() + "\\Palm Desktop") {
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    install_testing::CopyProgram(platform::ProgramFolder() + "hotsync_recorder.exe", folder_ + "\\hotsync.exe");
+    testing_support::WriteBytes(folder_ + "\\started.event", started_.Name() + "\n");
+    in_.hotSyncDirectory = folder_;
+    install_testing::LogTo(in_, temp_.Path());
+  }
+  bool HotSyncStarted() const { return platform::FileExists(folder_ + "\\started.txt"); }
+
+  TempDir temp_;
+  std::string folder_;
+  NamedEvent started_;
+  TPalmInstaller in_;
+};
+
+TEST_F(HotSyncRestart, WithoutTheLibraryOrAWindowHotSyncIsStillStarted) {
+  OnOwnDesktop([&] { RestartHotSync(in_); });
+  ASSERT_TRUE(started_.WaitSet()) << "hotsync.exe was not started";
+  EXPECT_EQ(testing_support::ReadLines(folder_ + "\\started.txt").size(), 1u);
+  EXPECT_FALSE(in_.hsApiLibrary.has_value());
+  EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"Using old hotsync restart method", "HotSync Restarted"}));
+}
+
+TEST_F(HotSyncRestart, TheRunningManagersWindowIsAskedToRestart) {
+  std::vector<std::pair<WPARAM, LPARAM>> requests;
+  OnOwnDesktop([&] {
+    KittyHawkWindow manager;
+    RestartHotSync(in_);
+    requests = manager.RestartRequests();
+  });
+  EXPECT_EQ(requests, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}}));
+  ASSERT_TRUE(started_.WaitSet()) << "hotsync.exe was not started";
+}
+
+TEST_F(HotSyncRestart, WithoutAHotSyncFolderOnlyTheWindowIsAsked) {
+  in_.hotSyncDirectory.clear();
+  std::vector<std::pair<WPARAM, LPARAM>> requests;
+  OnOwnDesktop([&] {
+    KittyHawkWindow manager;
+    RestartHotSync(in_);
+    requests = manager.RestartRequests();
+  });
+  EXPECT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(HotSyncStarted());
+  EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"Using old hotsync restart method", "HotSync Restarted"}));
+}
+
+}  // namespace
+}  // namespace installer
