@@ -8,9 +8,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <cstring>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf("hotsync_recorder: copied into a test HotSync folder as hotsync.exe, records its start in\n"
+                "started.txt beside itself and sets the named event that started.event there names.\n");
+    return 0;
+  }
   char self[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string folder(self, length);
