@@ -77,8 +77,9 @@ protected:
   }
   ~RegistryChanges() override {
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
-      const std::string key = root == HKEY_USERS ? ".DEFAULT\\" + key_ : key_;
-      RegDeleteTreeA(root, key.c_str());
+      const std::string prefix = root == HKEY_USERS ? ".DEFAULT\\" : "";
+      RegDeleteTreeA(root, (prefix + key_).c_str());
+      RegDeleteKeyA(root, (prefix + "Software\\Ventara Tests").c_str());  // only when no other test uses it
     }
   }
   void AddScript(const std::string& name, const std::string& bytes, const std::string& conduit = "") {
