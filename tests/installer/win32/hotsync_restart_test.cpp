@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
+#include "palm/desktop/desktop_state.h"
 #include "platform/file.h"
 #include "platform/shared_library.h"
 #include "tests/installer/win32/helper_process.h"
@@ -98,6 +99,17 @@ protected:
     in_.hotSyncDirectory = folder_;
     install_testing::LogTo(in_, temp_.Path());
   }
+  ~HotSyncRestart() override { WaitForHotSyncToEnd(); }
+  // A started recorder may still be ending; its folder goes only after it.
+  void WaitForHotSyncToEnd() const {
+    if (!HotSyncStarted()) return;
+    const std::vector<std::string> record = testing_support::ReadLines(folder_ + "\\started.txt");
+    if (record.size() < 2) return;
+    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(record[1]))) {
+      WaitForSingleObject(process, 60000);
+      CloseHandle(process);
+    }
+  }
   bool HotSyncStarted() const { return platform::FileExists(folder_ + "\\started.txt"); }
 
   TempDir temp_;
@@ -109,7 +121,7 @@ protected:
 TEST_F(HotSyncRestart, WithoutTheLibraryOrAWindowHotSyncIsStillStarted) {
   OnOwnDesktop([&] { RestartHotSync(in_); });
   ASSERT_TRUE(started_.WaitSet()) << "hotsync.exe was not started";
-  EXPECT_EQ(testing_support::ReadLines(folder_ + "\\started.txt").size(), 1u);
+  EXPECT_EQ(testing_support::ReadLines(folder_ + "\\started.txt").size(), 2u);
   EXPECT_FALSE(in_.hsApiLibrary.has_value());
   EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"Using old hotsync restart method", "HotSync Restarted"}));
 }
@@ -136,6 +148,54 @@ TEST_F(HotSyncRestart, WithoutAHotSyncFolderOnlyTheWindowIsAsked) {
   EXPECT_EQ(requests.size(), 1u);
   EXPECT_FALSE(HotSyncStarted());
   EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"Using old hotsync restart method", "HotSync Restarted"}));
+}
+
+// The stand-in's hsAPI.dll in the HotSync folder, with the recorder in
+// place of the stand-in's hotsync.exe.
+class HotSyncRestartThroughTheLibrary : public HotSyncRestart {
+protected:
+  void MakeDesktop(palm_desktop::Variant variant) {
+    desktop_.emplace(folder_, variant);
+    install_testing::CopyProgram(platform::ProgramFolder() + "hotsync_recorder.exe", folder_ + "\\hotsync.exe");
+  }
+  // The HotSync folder goes with the stand-in: its library first.
+  ~HotSyncRestartThroughTheLibrary() override {
+    WaitForHotSyncToEnd();
+    in_.hsApiLibrary.reset();
+  }
+  std::optional<install_testing::StandInDesktop> desktop_;
+};
+
+TEST_F(HotSyncRestartThroughTheLibrary, AsksTheLibraryAndNothingElse) {
+  MakeDesktop(palm_desktop::Variant::Current);
+  std::vector<std::pair<WPARAM, LPARAM>> requests;
+  OnOwnDesktop([&] {
+    KittyHawkWindow manager;
+    RestartHotSync(in_);
+    requests = manager.RestartRequests();
+  });
+  EXPECT_EQ(palm_desktop::ReadDesktop().restartRequests, 1u);
+  EXPECT_TRUE(requests.empty());
+  EXPECT_TRUE(in_.hsApiLibrary.has_value()) << "the library is to stay loaded";
+  EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"restarting hotsync", "HotSync Restarted"}));
+  // Had hotsync.exe been started, the start would have waited until the
+  // recorder, which writes its record first, was ready for input.
+  EXPECT_FALSE(HotSyncStarted());
+}
+
+TEST_F(HotSyncRestartThroughTheLibrary, ALibraryWithoutTheCallFallsBackToTheOldMethod) {
+  MakeDesktop(palm_desktop::Variant::NoAppStatus);
+  std::vector<std::pair<WPARAM, LPARAM>> requests;
+  OnOwnDesktop([&] {
+    KittyHawkWindow manager;
+    RestartHotSync(in_);
+    requests = manager.RestartRequests();
+  });
+  EXPECT_EQ(palm_desktop::ReadDesktop().restartRequests, 0u);
+  EXPECT_EQ(requests, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}}));
+  ASSERT_TRUE(started_.WaitSet()) << "hotsync.exe was not started";
+  EXPECT_EQ(LogEntries(in_), (std::vector<std::string>{"restarting hotsync", "Using old hotsync restart method",
+                                                       "HotSync Restarted"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
 #include "installer/win32/registry_script.h"
@@ -207,6 +208,67 @@ TEST_F(RegistryChanges, AKeyThatCannotBeMadeIsAnErrorNamingIt) {
   }
   EXPECT_EQ(RegistryNumber(HKEY_CURRENT_USER, key_, "Before"), 0u);
   EXPECT_EQ(RegistryNumber(HKEY_CURRENT_USER, key_, "After"), std::nullopt) << "went on after the failure";
+}
+
+// Scripts that write below a conduit's own key, with the stand-in's
+// Conduit Manager holding the registrations and its InstAide.dll naming
+// where they are.
+class ConduitRegistryScripts : public RegistryChanges {
+protected:
+  ConduitRegistryScripts() : desktop_(temp_.Path() + "\\Palm Desktop") {
+    in_.hotSyncDirectory = temp_.Path() + "\\Palm Desktop\\";
+  }
+  // A conduit file name no other test process registers.
+  std::string ConduitName() const { return "steps" + std::to_string(GetCurrentProcessId()) + ".dll"; }
+
+  install_testing::StandInDesktop desktop_;
+};
+
+TEST_F(ConduitRegistryScripts, ThePlaceholderNamesTheConduitsKey) {
+  const std::string conduitKey = desktop_.RegisterConduit("C:\\Palm\\" + ConduitName());
+  const std::string name = platform::Utf8ToAnsi("Петров И.");
+  AddScript("conduit.reg", "REGEDIT4\r\n\r\n[<INSTALL_KEY>\\Settings]\r\n\"User\"=\"" + name + "\"\r\n",
+            ConduitName());
+  ApplyRegistryChanges(in_);
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, conduitKey + "\\Settings", "User"), name);
+  EXPECT_EQ(LogEntries(in_),
+            (std::vector<std::string>{"Applying custom registry changes", "Adding custom registry entries",
+                                      "launching regedit", "deleting temp reg file"}));
+  EXPECT_FALSE(platform::FileExists(TemporaryScript()));
+}
+
+TEST_F(ConduitRegistryScripts, AScriptSavedAsUtf16) {
+  const std::string conduitKey = desktop_.RegisterConduit("C:\\Palm\\" + ConduitName());
+  AddScript("unicode.reg",
+            Utf16("Windows Registry Editor Version 5.00\r\n\r\n[<Install_Key>\\Имя]\r\n\"Агент\"=\"Вентара\"\r\n"),
+            ConduitName());
+  ApplyRegistryChanges(in_);
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, conduitKey + "\\" + platform::Utf8ToAnsi("Имя"), platform::Utf8ToAnsi("Агент")),
+            platform::Utf8ToAnsi("Вентара"));
+}
+
+TEST_F(ConduitRegistryScripts, AnUnregisteredConduitLeavesTheCurrentUsersRoot) {
+  AddScript("unregistered.reg", "REGEDIT4\r\n\r\n[<INSTALL_KEY>\\" + key_ + "\\Unregistered]\r\n\"Where\"=\"root\"\r\n",
+            "never" + ConduitName());
+  ApplyRegistryChanges(in_);
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, key_ + "\\Unregistered", "Where"), "root");
+}
+
+TEST_F(ConduitRegistryScripts, WithoutTheConduitManagersKeyNothingIsImported) {
+  // A HotSync folder without InstAide.dll cannot tell where the conduits
+  // are registered: the step ends before the script is imported anywhere.
+  in_.hotSyncDirectory = temp_.Path() + "\\No Palm Desktop";
+  AddScript("conduit.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + key_ + "]\r\n\"Imported\"=\"yes\"\r\n",
+            ConduitName());
+  try {
+    ApplyRegistryChanges(in_);
+    FAIL() << "no failure";
+  } catch (const EConduitRegistryError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("Problem Finding Registry Key"), std::string::npos) << message;
+    EXPECT_NE(message.find(in_.hotSyncDirectory + "\\InstAide.dll"), std::string::npos) << message;
+  }
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, key_, "Imported"), std::nullopt);
 }
 
 }  // namespace
