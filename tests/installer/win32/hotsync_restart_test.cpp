@@ -16,6 +16,7 @@
 #include "platform/shared_library.h"
 #include "tests/installer/win32/helper_process.h"
 #include "tests/installer/win32/steps_fixture.h"
+#include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,18 +89,21 @@ private:
   HWND window_;
 };
 
-// A HotSync folder with a blank in its path holding hotsync_recorder.exe
-// as hotsync.exe, which records that it was started.
-class HotSyncRestart : public ::testing::Test {
+// A HotSync folder holding hotsync_recorder.exe as hotsync.exe, which
+// records that it was started, and a model pointing there, with its log in
+// the base fixture's `temp_`.
+template <class Base>
+class HotSyncScene : public Base {
 protected:
-  HotSyncRestart() : folder_(temp_.Path() + "\\Palm Desktop") {
+  ~HotSyncScene() override { WaitForHotSyncToEnd(); }
+  void UseHotSyncFolder(const std::string& folder) {
+    folder_ = folder;
     CreateDirectoryA(folder_.c_str(), nullptr);
     install_testing::CopyProgram(platform::ProgramFolder() + "hotsync_recorder.exe", folder_ + "\\hotsync.exe");
     testing_support::WriteBytes(folder_ + "\\started.event", started_.Name() + "\n");
     in_.hotSyncDirectory = folder_;
-    install_testing::LogTo(in_, temp_.Path());
+    install_testing::LogTo(in_, this->temp_.Path());
   }
-  ~HotSyncRestart() override { WaitForHotSyncToEnd(); }
   // A started recorder may still be ending; its folder goes only after it.
   void WaitForHotSyncToEnd() const {
     if (!HotSyncStarted()) return;
@@ -110,12 +114,23 @@ protected:
       CloseHandle(process);
     }
   }
-  bool HotSyncStarted() const { return platform::FileExists(folder_ + "\\started.txt"); }
+  bool HotSyncStarted() const { return !folder_.empty() && platform::FileExists(folder_ + "\\started.txt"); }
 
-  TempDir temp_;
   std::string folder_;
   NamedEvent started_;
   TPalmInstaller in_;
+};
+
+class WithTestFolder : public ::testing::Test {
+protected:
+  TempDir temp_;
+};
+
+// A HotSync folder with a blank in its path, without any Palm Desktop
+// library.
+class HotSyncRestart : public HotSyncScene<WithTestFolder> {
+protected:
+  HotSyncRestart() { UseHotSyncFolder(temp_.Path() + "\\Palm Desktop"); }
 };
 
 TEST_F(HotSyncRestart, WithoutTheLibraryOrAWindowHotSyncIsStillStarted) {
@@ -152,22 +167,23 @@ TEST_F(HotSyncRestart, WithoutAHotSyncFolderOnlyTheWindowIsAsked) {
 
 // The stand-in's hsAPI.dll in the HotSync folder, with the recorder in
 // place of the stand-in's hotsync.exe.
-class HotSyncRestartThroughTheLibrary : public HotSyncRestart {
+class HotSyncRestartThroughTheLibrary : public HotSyncScene<desktop_testing::DesktopTest> {
 protected:
-  void MakeDesktop(palm_desktop::Variant variant) {
-    desktop_.emplace(folder_, variant);
-    install_testing::CopyProgram(platform::ProgramFolder() + "hotsync_recorder.exe", folder_ + "\\hotsync.exe");
+  void Make(palm_desktop::Variant variant) {
+    MakeDesktop({}, variant);
+    UseHotSyncFolder(HotSyncFolder());
   }
-  // The HotSync folder goes with the stand-in: its library first.
-  ~HotSyncRestartThroughTheLibrary() override {
+  // The HotSync folder goes with the stand-in: the recorder and the
+  // library that the model keeps loaded go first.
+  void TearDown() override {
     WaitForHotSyncToEnd();
     in_.hsApiLibrary.reset();
+    DesktopTest::TearDown();
   }
-  std::optional<install_testing::StandInDesktop> desktop_;
 };
 
 TEST_F(HotSyncRestartThroughTheLibrary, AsksTheLibraryAndNothingElse) {
-  MakeDesktop(palm_desktop::Variant::Current);
+  Make(palm_desktop::Variant::Current);
   std::vector<std::pair<WPARAM, LPARAM>> requests;
   OnOwnDesktop([&] {
     KittyHawkWindow manager;
@@ -184,7 +200,7 @@ TEST_F(HotSyncRestartThroughTheLibrary, AsksTheLibraryAndNothingElse) {
 }
 
 TEST_F(HotSyncRestartThroughTheLibrary, ALibraryWithoutTheCallFallsBackToTheOldMethod) {
-  MakeDesktop(palm_desktop::Variant::NoAppStatus);
+  Make(palm_desktop::Variant::NoAppStatus);
   std::vector<std::pair<WPARAM, LPARAM>> requests;
   OnOwnDesktop([&] {
     KittyHawkWindow manager;

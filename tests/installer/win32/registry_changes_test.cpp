@@ -11,8 +11,10 @@
 #include "installer/installation_error.h"
 #include "installer/win32/registry_script.h"
 #include "platform/codepage.h"
+#include "palm/desktop/desktop_state.h"
 #include "platform/file.h"
 #include "tests/installer/win32/steps_fixture.h"
+#include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,20 +65,27 @@ TEST(ReplaceInstallKey, ReplacesThePlaceholderAndKeepsEveryOtherByte) {
   for (const Case& c : cases) EXPECT_EQ(ReplaceInstallKey(c.script, key), c.expected) << c.name;
 }
 
+// A test folder of the fixture's own.
+class WithTestFolder : public ::testing::Test {
+protected:
+  TempDir temp_;
+};
+
 // A model whose installer folder and temporary folder both have a blank in
 // their paths, with its log written, and registry keys of this process's
-// own below HKCU and HKLM.
-class RegistryChanges : public ::testing::Test {
+// own below HKCU and HKLM; over a base fixture that owns `temp_`.
+template <class Base>
+class RegistryScene : public Base {
 protected:
-  RegistryChanges()
-      : installerFolder_(temp_.Path() + "\\installer folder\\"),
-        redirect_(temp_.Path() + "\\temp folder"),
+  RegistryScene()
+      : installerFolder_(this->temp_.Path() + "\\installer folder\\"),
+        redirect_(this->temp_.Path() + "\\temp folder"),
         key_("Software\\Ventara Tests\\Steps " + std::to_string(GetCurrentProcessId())) {
     CreateDirectoryA(installerFolder_.c_str(), nullptr);
     in_.sourceFolder = installerFolder_;
-    install_testing::LogTo(in_, temp_.Path());
+    install_testing::LogTo(in_, this->temp_.Path());
   }
-  ~RegistryChanges() override {
+  ~RegistryScene() override {
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
       const std::string prefix = root == HKEY_USERS ? ".DEFAULT\\" : "";
       RegDeleteTreeA(root, (prefix + key_).c_str());
@@ -88,14 +97,15 @@ protected:
     in_.registryFiles.push_back(name);
     in_.conduitReplacementFiles.push_back(conduit);
   }
-  std::string TemporaryScript() const { return temp_.Path() + "\\temp folder\\tmpRegEntry.reg"; }
+  std::string TemporaryScript() const { return this->temp_.Path() + "\\temp folder\\tmpRegEntry.reg"; }
 
-  TempDir temp_;
   std::string installerFolder_;
   install_testing::TemporaryFolderRedirect redirect_;
   std::string key_;
   TPalmInstaller in_;
 };
+
+using RegistryChanges = RegistryScene<WithTestFolder>;
 
 TEST_F(RegistryChanges, AScriptWithoutAConduitReachesTheRegistryEditorAsItIs) {
   const std::string name = platform::Utf8ToAnsi("Петров И.");
@@ -213,19 +223,30 @@ TEST_F(RegistryChanges, AKeyThatCannotBeMadeIsAnErrorNamingIt) {
 // Scripts that write below a conduit's own key, with the stand-in's
 // Conduit Manager holding the registrations and its InstAide.dll naming
 // where they are.
-class ConduitRegistryScripts : public RegistryChanges {
+class ConduitRegistryScripts : public RegistryScene<desktop_testing::DesktopTest> {
 protected:
-  ConduitRegistryScripts() : desktop_(temp_.Path() + "\\Palm Desktop") {
-    in_.hotSyncDirectory = temp_.Path() + "\\Palm Desktop\\";
+  void SetUp() override {
+    DesktopTest::SetUp();
+    MakeDesktop({});
+    in_.hotSyncDirectory = HotSyncFolder() + "\\";
   }
   // A conduit file name no other test process registers.
   std::string ConduitName() const { return "steps" + std::to_string(GetCurrentProcessId()) + ".dll"; }
-
-  install_testing::StandInDesktop desktop_;
+  // Registered through the stand-in's CondMgr.dll; its key below HKEY_CURRENT_USER.
+  std::string RegisterConduit(const std::string& conduitPath) {
+    const palm_desktop::CreatorId creator = UniqueCreator();
+    EXPECT_EQ(Bind<palm_desktop::CmInstallCreatorCall>("CondMgr.dll", "CmInstallCreator")(creator, 1),
+              palm_desktop::kOk);
+    EXPECT_EQ(Bind<palm_desktop::CmSetCreatorTextCall>("CondMgr.dll", "CmSetCreatorName")(creator, conduitPath.c_str()),
+              palm_desktop::kOk);
+    const std::optional<palm_desktop::Conduit> conduit = palm_desktop::FindConduit(creator);
+    if (!conduit) throw std::runtime_error("the conduit " + conduitPath + " was not registered");
+    return conduit->key;
+  }
 };
 
 TEST_F(ConduitRegistryScripts, ThePlaceholderNamesTheConduitsKey) {
-  const std::string conduitKey = desktop_.RegisterConduit("C:\\Palm\\" + ConduitName());
+  const std::string conduitKey = RegisterConduit("C:\\Palm\\" + ConduitName());
   const std::string name = platform::Utf8ToAnsi("Петров И.");
   AddScript("conduit.reg", "REGEDIT4\r\n\r\n[<INSTALL_KEY>\\Settings]\r\n\"User\"=\"" + name + "\"\r\n",
             ConduitName());
@@ -238,7 +259,7 @@ TEST_F(ConduitRegistryScripts, ThePlaceholderNamesTheConduitsKey) {
 }
 
 TEST_F(ConduitRegistryScripts, AScriptSavedAsUtf16) {
-  const std::string conduitKey = desktop_.RegisterConduit("C:\\Palm\\" + ConduitName());
+  const std::string conduitKey = RegisterConduit("C:\\Palm\\" + ConduitName());
   AddScript("unicode.reg",
             Utf16("Windows Registry Editor Version 5.00\r\n\r\n[<Install_Key>\\Имя]\r\n\"Агент\"=\"Вентара\"\r\n"),
             ConduitName());

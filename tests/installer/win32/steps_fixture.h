@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
-#include "palm/desktop/desktop_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace install_testing {
@@ -36,25 +35,6 @@ std::vector<std::string> LogEntries(const TPalmInstaller& in);
 // another type.
 std::optional<std::string> RegistryText(HKEY root, const std::string& key, const std::string& name);
 std::optional<DWORD> RegistryNumber(HKEY root, const std::string& key, const std::string& name);
-
-// A Palm Desktop stand-in of this object's own (its own state key, read by
-// the stand-in libraries through the environment, and its HotSync folder),
-// removed with the object together with the conduits it registered.
-class StandInDesktop {
-public:
-  StandInDesktop(const std::string& hotSyncFolder, palm_desktop::Variant variant = palm_desktop::Variant::Current);
-  StandInDesktop(const StandInDesktop&) = delete;
-  StandInDesktop& operator=(const StandInDesktop&) = delete;
-  ~StandInDesktop();
-  // Registers a native conduit library through the stand-in's CondMgr.dll
-  // under a creator ID no other test process uses; the registration's key
-  // below HKEY_CURRENT_USER.
-  std::string RegisterConduit(const std::string& conduitPath);
-
-private:
-  std::string folder_;
-  std::vector<palm_desktop::CreatorId> creators_;
-};
 
 // A copy of a program of the tests' build under another name.
 void CopyProgram(const std::string& source, const std::string& target);
