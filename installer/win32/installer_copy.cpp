@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "installer/corvane_types.h"
+#include "installer/path_macros.h"
 #include "installer/win32/system_folders.h"
 #include "platform/exception.h"
 #include "platform/file.h"
@@ -23,12 +24,7 @@ std::string InstallerProgramPath(const TPalmInstaller& in) {
 std::string InstallerCopyPath(const TPalmInstaller& in) {
   const std::string program = InstallerProgramPath(in);
   const std::size_t cut = program.find_last_of("\\/:");
-  return WithTrailingBackslash(GetSystemFolder()) + (cut == std::string::npos ? program : program.substr(cut + 1));
-}
-
-std::string WithTrailingBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
+  return WithOneTrailingBackslash(GetSystemFolder()) + (cut == std::string::npos ? program : program.substr(cut + 1));
 }
 
 }  // namespace installer

@@ -15,8 +15,4 @@ std::string InstallerProgramPath(const TPalmInstaller& in);
 // The system folder, a backslash and the installer's file name.
 std::string InstallerCopyPath(const TPalmInstaller& in);
 
-// The folder with exactly one backslash at its end added when missing
-// (an empty folder gives a lone backslash).
-std::string WithTrailingBackslash(std::string folder);
-
 }  // namespace installer

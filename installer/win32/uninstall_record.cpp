@@ -9,10 +9,12 @@
 #include "installer/choice_queries.h"
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
+#include "installer/path_macros.h"
 #include "installer/installation_error.h"
 #include "installer/installer_ui.h"
 #include "installer/settings_errors.h"
 #include "installer/uninstall_elements.h"
+#include "installer/win32/conduit_list_key.h"
 #include "installer/win32/conduit_registry.h"
 #include "installer/win32/file_replace.h"
 #include "installer/win32/file_version_info.h"
@@ -33,31 +35,11 @@ bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 // ".un0", or the first of ".un1", ".un2" ... not taken: an earlier
 // installation's record stays playable.
 std::string ChooseRecordPath(const std::string& productName) {
-  const std::string stem = WithTrailingBackslash(GetSystemFolder()) + productName + ".un";
+  const std::string stem = WithOneTrailingBackslash(GetSystemFolder()) + productName + ".un";
   for (unsigned n = 0;; ++n) {
     const std::string path = stem + std::to_string(n);
     if (!PathExists(path)) return path;
   }
-}
-
-// InstAide.dll's text naming the Conduit Manager's key: from the library the
-// start-up bound, else read as data from the HotSync folder.
-std::string ConduitListKeyPath(const TPalmInstaller& in) {
-  HMODULE module = nullptr;
-  const void* bound = in.palm.PltInstallFile ? reinterpret_cast<const void*>(in.palm.PltInstallFile)
-                                             : reinterpret_cast<const void*>(in.palm.PltGetUserCount);
-  bool own = false;
-  if (!bound || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                    static_cast<LPCSTR>(bound), &module)) {
-    module = LoadLibraryExA((WithTrailingBackslash(in.hotSyncDirectory) + "InstAide.dll").c_str(), nullptr,
-                            LOAD_LIBRARY_AS_DATAFILE);
-    own = module != nullptr;
-  }
-  char text[1024];
-  const int n = module ? LoadStringA(module, palm_desktop::kConduitListKeyResource, text, sizeof text) : 0;
-  if (own) FreeLibrary(module);
-  if (n <= 0) throw EConduitRegistryError("Problem Finding Registry Key");
-  return std::string(text, static_cast<std::size_t>(n));
 }
 
 struct ConduitKey {
@@ -73,7 +55,7 @@ std::vector<ConduitKey> ConduitKeys(const TPalmInstaller& in) {
   for (std::size_t i = 0; i < in.installationFiles.size(); ++i) {
     const TPalmInstallerFile& file = in.installationFiles[i];
     if (!file.conduit || file.executeOnly || IsHandheldDestination(file.destination) || !IsFileChosen(in, i)) continue;
-    if (!listKey) listKey = ConduitListKeyPath(in);
+    if (!listKey) listKey = ConduitListKeyPath(in.hotSyncDirectory);
     const TConduitSettings& conduit = *file.conduit;
     // With both engines named, the COM engine is the one registered.
     std::string key;

@@ -8,6 +8,7 @@
 
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
+#include "installer/path_macros.h"
 #include "installer/installation_error.h"
 #include "installer/installer_ui.h"
 #include "installer/uninstall_elements.h"
@@ -46,7 +47,7 @@ bool IsFile(const std::string& path) {
 
 bool IsEmptyFolder(const std::string& path) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((WithTrailingBackslash(path) + "*").c_str(), &found);
+  const HANDLE search = FindFirstFileA((WithOneTrailingBackslash(path) + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return true;
   bool empty = true;
   do {
@@ -74,7 +75,7 @@ struct Playback {
   bool rebootNeeded = false;
 
   void Note(const std::string& text) { in.uninstallMessages += text + kNoteEnd; }
-  std::string ConduitManagerPath() const { return WithTrailingBackslash(hotSyncFolder) + "CondMgr.dll"; }
+  std::string ConduitManagerPath() const { return WithOneTrailingBackslash(hotSyncFolder) + "CondMgr.dll"; }
 
   // The Conduit Manager of the recorded HotSync folder, for one element. A
   // library that is there but does not load ends the uninstall; one that is

@@ -187,7 +187,9 @@ TEST(WriteUninstallRecord, AConduitProductNamesTheHotSyncFolderAndSavesTheRecord
   RecordingUi ui;
   WriteUninstallRecord(in, ui);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "Problem Finding Registry Key");
+  // The reason follows: which library could not be read, and why.
+  EXPECT_EQ(ui.boxes[0].text.rfind("Problem Finding Registry Key: cannot open " + in.hotSyncDirectory, 0), 0u)
+      << ui.boxes[0].text;
   const XmlElement root = LoadXmlDocument(product.RecordPath(0));
   ASSERT_EQ(root.children.size(), 4u);
   EXPECT_EQ(root.children[3].name, "hotSyncPath");

@@ -35,13 +35,19 @@ TEST_F(DesktopTest, ConduitRegistrationIsWrittenFoundUpdatedAndRemoved) {
   auto remove = Bind<CmRemoveConduitByCreatorIDCall>("CondMgr.dll", "CmRemoveConduitByCreatorID");
 
   ASSERT_EQ(install(creator, 1), kOk);
+  // Names of this test's own: the conduit list is shared with other tests
+  // running beside it, and the lookup goes by name.
+  const std::string tag = CreatorText(creator);
+  const std::string library = "C:\\Program Files\\Ventara\\VentCond" + tag + ".dll";
+  const std::string comClient = "Ventara.Sync." + tag;
+  const std::string className = "org.ventara.Sync" + tag;
   struct TextCall {
     const char* call;
     const char* value;
     const char* valueName;
   };
   const TextCall texts[] = {
-      {"CmSetCreatorName", "C:\\Program Files\\Ventara\\VentCond.dll", "conduit"},
+      {"CmSetCreatorName", library.c_str(), "conduit"},
       {"CmSetCreatorFile", "VentData", "File"},
       {"CmSetCreatorDirectory", "Ventara", "Directory"},
       {"CmSetCreatorRemote", "VentDB", "Remote"},
@@ -50,8 +56,8 @@ TEST_F(DesktopTest, ConduitRegistrationIsWrittenFoundUpdatedAndRemoved) {
       {"CmSetCreatorTitle", "Ventara", "Title"},
   };
   for (const TextCall& t : texts) EXPECT_EQ(Bind<CmSetCreatorTextCall>("CondMgr.dll", t.call)(creator, t.value), kOk) << t.call;
-  EXPECT_EQ(valueString(creator, "COMClient", "Ventara.Sync"), kOk);
-  EXPECT_EQ(valueString(creator, "ClassName", "org.ventara.Sync"), kOk);
+  EXPECT_EQ(valueString(creator, "COMClient", comClient.c_str()), kOk);
+  EXPECT_EQ(valueString(creator, "ClassName", className.c_str()), kOk);
   EXPECT_EQ(priority(creator, 7), kOk);
 
   std::optional<Conduit> conduit = FindConduit(creator);
@@ -59,17 +65,17 @@ TEST_F(DesktopTest, ConduitRegistrationIsWrittenFoundUpdatedAndRemoved) {
   EXPECT_EQ(conduit->type, 1u);
   EXPECT_EQ(conduit->priority, 7u);
   for (const TextCall& t : texts) EXPECT_EQ(conduit->texts[t.valueName], t.value) << t.call;
-  EXPECT_EQ(conduit->texts["COMClient"], "Ventara.Sync");
-  EXPECT_EQ(conduit->texts["ClassName"], "org.ventara.Sync");
+  EXPECT_EQ(conduit->texts["COMClient"], comClient);
+  EXPECT_EQ(conduit->texts["ClassName"], className);
 
   // What the installer's lookup finds, by the path the resource names (it
   // answers with a leading backslash).
   const std::string listKey = ConduitListKeyOf(Library("InstAide.dll"));
   ASSERT_EQ(listKey, kConduitListKey);
-  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, "d:\\elsewhere\\ventcond.DLL", installer::kConduitAnyName),
+  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, "d:\\elsewhere\\ventcond" + tag + ".DLL", installer::kConduitAnyName),
             "\\" + conduit->key);
-  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, "Ventara.Sync", installer::kConduitComClient), "\\" + conduit->key);
-  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, "org.ventara.Sync", installer::kConduitClassName), "\\" + conduit->key);
+  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, comClient, installer::kConduitComClient), "\\" + conduit->key);
+  EXPECT_EQ(installer::FindConduitRegistryKey(listKey, className, installer::kConduitClassName), "\\" + conduit->key);
 
   // Installed again: the same registration, kept and updated.
   EXPECT_EQ(install(creator, 1), kCreatorAlreadyInstalled);

@@ -71,7 +71,7 @@ TEST_F(DesktopTest, PalmdeskSetsUpShowsAndRemoves) {
   Bind<HsSetAppStatusCall>("hsAPI.dll", "HsSetAppStatus")(2, 0);
   const CreatorId creator = UniqueCreator();
   ASSERT_EQ(Bind<CmInstallCreatorCall>("CondMgr.dll", "CmInstallCreator")(creator, 1), kOk);
-  Bind<CmSetCreatorTextCall>("CondMgr.dll", "CmSetCreatorName")(creator, "ventcond.dll");
+  Bind<CmSetCreatorTextCall>("CondMgr.dll", "CmSetCreatorName")(creator, "palmdesk-shown.dll");
 
   const ToolRun show = RunPalmdesk(temp_, "show");
   EXPECT_EQ(show.exitCode, 0u) << show.output;
@@ -86,7 +86,7 @@ TEST_F(DesktopTest, PalmdeskSetsUpShowsAndRemoves) {
            "Restart requests: 1",
            "Fault plan: NmFind:3:-1",
            CreatorText(creator) + "' Application",
-           "conduit=\"ventcond.dll\"",
+           "conduit=\"palmdesk-shown.dll\"",
        };
   for (const std::string& expected : lines)
     EXPECT_THAT(show.output, HasSubstr(expected));
