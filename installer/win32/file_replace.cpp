@@ -39,13 +39,15 @@ int ScheduleReplacement(const std::string& source, const std::string& target) {
   const std::string parent = platform::ParentFolder(target);
   const std::string folder = parent.empty() ? std::string(".") : parent;
   char copy[MAX_PATH + 1] = {};
-  if (!GetTempFileNameA(folder.c_str(), "cvn", 0, copy)) return kFileFailed;
+  if (!GetTempFileNameA(folder.c_str(), "cvn", 0, copy)) return kFileFailed;  // its reason stays the last error
   if (CopyFileA(source.c_str(), copy, FALSE)) {
     ClearReadOnly(copy);
     if (MoveFileExA(copy, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT))
       return kFileDeferred;
   }
+  const DWORD reason = GetLastError();
   DeleteFileA(copy);
+  SetLastError(reason);
   return kFileFailed;
 }
 
@@ -81,7 +83,11 @@ int InstallFileOrSchedule(const std::string& source, const std::string& target) 
     CopyFileQuietly(source, target);
     ClearReadOnly(target);
     return kFileDone;
+  } catch (const ESystemError& e) {
+    SetLastError(static_cast<DWORD>(e.Code()));
+    return kFileFailed;
   } catch (const std::exception&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return kFileFailed;
   }
 }

@@ -30,7 +30,8 @@ void CopyFileQuietly(const std::string& source, const std::string& target);
 // restart, so the source itself (perhaps on another drive, part of the
 // distribution) never moves; kFileDeferred. Otherwise copies with
 // CopyFileQuietly and clears the target's read-only attribute; kFileDone.
-// Any failure gives kFileFailed and leaves no copy behind.
+// Any failure gives kFileFailed and leaves no copy behind; GetLastError()
+// then gives the system's reason, for the caller's message.
 int InstallFileOrSchedule(const std::string& source, const std::string& target);
 
 // kFileDone when the file does not exist or was deleted; when it cannot be
