@@ -133,6 +133,13 @@ class ComServers : public FileInstallation {
 protected:
   static constexpr const char* kKey = "Software\\Ventara Tests\\COM servers";
 
+  void TearDown() override {
+    // The key is this test's own; its parent goes only when no other test's
+    // keys are below it, since the registry refuses a key with subkeys.
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ventara Tests");
+  }
+
   static bool WasAsked(const std::string& path) {
     DWORD value = 0, size = sizeof value;
     return RegGetValueA(HKEY_CURRENT_USER, kKey, path.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) ==
