@@ -42,8 +42,11 @@ Call Bound(Call call, const char* name) {
 }
 
 const TInstallerUser& ChosenUser(const TPalmInstaller& in, std::size_t userPosition, const TPalmInstallerFile& file) {
-  if (userPosition >= in.installerUsers.size())
+  if (in.installerUsers.empty())
     throw EInstallationError("Unable to install " + file.fileName + " to the handheld: no HotSync user is chosen");
+  if (userPosition >= in.installerUsers.size())
+    throw EInstallationError("Unable to install " + file.fileName + " to the handheld: there is no chosen user " +
+                             std::to_string(userPosition + 1));
   return in.installerUsers[userPosition];
 }
 
