@@ -77,9 +77,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
     } catch (const ESystemError& e) {
       throw EInstallationError("Unable to install " + file.fileName + ": " + e.what());
     }
-    // The folder as the settings named it: the uninstaller removes it once
-    // it is empty, and the folders above it were the installation's too
-    // only when they were missing, which the record does not say.
+    // The folder alone, as expanded: not the missing folders above it.
     in.uninstallRecord += DirectoryDeletionElement(folder);
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
