@@ -29,13 +29,19 @@ protected:
     DesktopInstallation::SetUp();
     MakeDesktop({DesktopPerson("Anna", 1001)});
     creator = UniqueCreator();
+    // Every name the Conduit Manager's list is searched by is this
+    // process's own: the list is shared by every test running.
+    library = "cond" + creator + ".dll";
+    target = place.File(library);
+    className = "com.ventara." + creator;
+    comClient = "Ventara." + creator;
   }
 
   // The conduit library as an installation file for the PC.
   TConduitSettings& AddConduit(std::int32_t priority = 2) {
-    file = AddFile("ventcond.dll", place.Path(), "conduit");
+    file = AddFile(library, place.Path(), "conduit");
     auto conduit = std::make_unique<TConduitSettings>();
-    conduit->fileName = "ventcond.dll";
+    conduit->fileName = library;
     conduit->creatorID = creator;
     conduit->priority = priority;
     in.installationFiles[file].conduit = std::move(conduit);
@@ -54,9 +60,8 @@ protected:
     return conduit ? conduit->texts : Texts{{"", "no registration"}};
   }
 
-  std::string creator;
+  std::string creator, library, target, className, comClient;
   std::size_t file = 0;
-  const std::string target = place.File("ventcond.dll");
 };
 
 TEST_F(ConduitRegistration, ANativeConduitTakesThreeCallsAndIsRecorded) {
@@ -73,8 +78,8 @@ TEST_F(ConduitRegistration, ANativeConduitTakesThreeCallsAndIsRecorded) {
   EXPECT_EQ(in.installationFiles[file].conduit->fileName, target);
   EXPECT_EQ(FindConduitRegistryKey(palm_desktop::kConduitListKey, target, kConduitAnyName), "\\" + conduit->key);
   EXPECT_EQ(in.uninstallRecord, FileDeletionElement(target) + RemoveConduitElement(target, creator));
-  EXPECT_EQ(LogLines(), (Lines{"Installing ventcond.dll", "Installing ventcond.dll to " + place.Path(),
-                               "Registering ventcond.dll as conduit", "Beginning conduit setup API calls"}));
+  EXPECT_EQ(LogLines(), (Lines{"Installing " + library, "Installing " + library + " to " + place.Path(),
+                               "Registering " + library + " as conduit", "Beginning conduit setup API calls"}));
 }
 
 TEST_F(ConduitRegistration, EngineConduitsAndOptionalTextsReachTheConduitManager) {
@@ -88,14 +93,13 @@ TEST_F(ConduitRegistration, EngineConduitsAndOptionalTextsReachTheConduitManager
   const std::string jar = WithOneTrailingBackslash(in.hotSyncDirectory) + "java\\ventara.jar";
   const Case cases[] = {
       {"a Java conduit: the class path from the HotSync folder with one backslash", true, false, "",
-       {{"conduit", "jsync13.dll"}, {"ClassPath13", jar}, {"ClassName", "com.ventara.Sync"}},
+       {{"conduit", "jsync13.dll"}, {"ClassPath13", jar}, {"ClassName", className}},
        {"CmSetCreatorName", "CmSetCreatorValueString", "CmSetCreatorValueString", "CmSetCreatorPriority"}},
       {"a COM conduit", false, true, "",
-       {{"conduit", "comconduit.dll"}, {"COMClient", "Ventara.Sync"}},
+       {{"conduit", "comconduit.dll"}, {"COMClient", comClient}},
        {"CmSetCreatorName", "CmSetCreatorValueString", "CmSetCreatorPriority"}},
       {"both: the COM engine stays", true, true, "",
-       {{"conduit", "comconduit.dll"}, {"ClassPath13", jar}, {"ClassName", "com.ventara.Sync"},
-        {"COMClient", "Ventara.Sync"}},
+       {{"conduit", "comconduit.dll"}, {"ClassPath13", jar}, {"ClassName", className}, {"COMClient", comClient}},
        {"CmSetCreatorName", "CmSetCreatorValueString", "CmSetCreatorValueString", "CmSetCreatorName",
         "CmSetCreatorValueString", "CmSetCreatorPriority"}},
       {"a title of one blank is set", false, false, " ", {{"conduit", ""}, {"Title", " "}},
@@ -107,11 +111,11 @@ TEST_F(ConduitRegistration, EngineConduitsAndOptionalTextsReachTheConduitManager
     if (c.java) {
       conduit.javaSettings = std::make_unique<TJavaConduitSettings>();
       conduit.javaSettings->classPath = "$HOTSYNCDIR\\java\\ventara.jar";
-      conduit.javaSettings->className = "com.ventara.Sync";
+      conduit.javaSettings->className = className;
     }
     if (c.com) {
       conduit.comSettings = std::make_unique<TComConduitSettings>();
-      conduit.comSettings->comClient = "Ventara.Sync";
+      conduit.comSettings->comClient = comClient;
     }
     conduit.name = c.name;
     palm_desktop::ClearCallLog();
@@ -123,6 +127,17 @@ TEST_F(ConduitRegistration, EngineConduitsAndOptionalTextsReachTheConduitManager
     Lines calls = {"CmInstallCreator", "CmSetCreatorName"};
     calls.insert(calls.end(), c.calls.begin(), c.calls.end());
     EXPECT_EQ(CallNames(), calls);
+    // The uninstall record and the registry scripts find the registration
+    // by the value of its kind.
+    const auto registered = palm_desktop::FindConduit(CreatorFromText(creator));
+    ASSERT_TRUE(registered);
+    const std::string list = palm_desktop::kConduitListKey;
+    if (c.java) {
+      EXPECT_EQ(FindConduitRegistryKey(list, className, kConduitClassName), "\\" + registered->key);
+    }
+    if (c.com) {
+      EXPECT_EQ(FindConduitRegistryKey(list, comClient, kConduitComClient), "\\" + registered->key);
+    }
     palm_desktop::RemoveConduit(CreatorFromText(creator));
   }
 }
@@ -193,9 +208,9 @@ TEST_F(ConduitRegistration, EachFailingCallGivesItsMessageAndNoConduitElement) {
   TConduitSettings& conduit = AddConduit();
   conduit.javaSettings = std::make_unique<TJavaConduitSettings>();
   conduit.javaSettings->classPath = "$HOTSYNCDIR";
-  conduit.javaSettings->className = "com.ventara.Sync";
+  conduit.javaSettings->className = className;
   conduit.comSettings = std::make_unique<TComConduitSettings>();
-  conduit.comSettings->comClient = "Ventara.Sync";
+  conduit.comSettings->comClient = comClient;
   conduit.file = conduit.directory = conduit.remote = conduit.user = conduit.info = conduit.name = "x";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
