@@ -35,8 +35,9 @@ void DesktopInstallation::TearDown() {
   platform::UnsetEnvironment(kStateKeyVariable);
 }
 
-void DesktopInstallation::MakeDesktop(std::vector<User> users) {
+void DesktopInstallation::MakeDesktop(std::vector<User> users, Variant variant) {
   SetupOptions options;
+  options.variant = variant;
   options.hotSyncFolder = hotSyncFolder_.Path();
   options.buildFolder = ProgramFolder();
   options.users = std::move(users);

@@ -40,7 +40,8 @@ protected:
 
   // Sets up the stand-in with these users, starts the libraries and
   // chooses every user (with every file added so far chosen).
-  void MakeDesktop(std::vector<palm_desktop::User> users);
+  void MakeDesktop(std::vector<palm_desktop::User> users,
+                   palm_desktop::Variant variant = palm_desktop::Variant::Current);
   // The stand-in's user as it stored them (ID and folder filled).
   const palm_desktop::User& DesktopUser(std::size_t index) const { return users_.at(index); }
   std::string HotSyncFolder() const { return hotSyncFolder_.Path(); }

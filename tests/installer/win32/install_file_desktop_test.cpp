@@ -58,6 +58,20 @@ TEST_F(DesktopInstallation, AHandheldFileGoesToMemoryOrToTheChosenCard) {
       EInstallationError);
 }
 
+TEST_F(DesktopInstallation, ACardFileWithoutTheCardCallsIsAnErrorNotACrash) {
+  MakeDesktop({DesktopPerson("Anna", 1001, {Card{1, "Anna's card"}})}, palm_desktop::Variant::NoSlots);
+  ASSERT_FALSE(in.hasCardSlots);
+  const std::size_t file = AddFile("app.prc", "$PALM_DEVICE");
+  in.installerUsers[0].fileSlots[file] = 1;
+  try {
+    InstallFileForUser(in, file, 0);
+    ADD_FAILURE() << "no failure";
+  } catch (const EInstallationError& e) {
+    EXPECT_STREQ(e.what(), "Unable to call PlmSlotInstallFile: the Palm Desktop libraries do not provide it");
+  }
+  EXPECT_EQ(QueuedFiles(DesktopUser(0), 1u), Lines{});
+}
+
 TEST_F(DesktopInstallation, AUserFolderFileGoesToEveryChosenUsersFolder) {
   MakeDesktop({DesktopPerson("Anna", 1001), DesktopPerson("Boris", 1002), DesktopPerson("Vera", 1003), DesktopPerson("Gleb", 1004)});
   in.installerUsers.erase(in.installerUsers.begin() + 2);  // Vera is not chosen
