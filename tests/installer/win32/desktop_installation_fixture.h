@@ -1,17 +1,18 @@
 #pragma once
-// The file installation against a Palm Desktop stand-in of the test's own:
-// its own state key (the variable the stand-in libraries read), HotSync
-// folder, users and cards, the libraries started as the installer starts
-// them. Conduits are registered under creator IDs of this process's own
-// (the conduit list is shared by every stand-in) and removed at the end.
+// The file installation against a Palm Desktop stand-in of the test's own
+// (the shared stand-in fixture: its own state key, HotSync folder, users
+// and cards), with the libraries started as the installer starts them.
+// Conduits are registered under creator IDs of this process's own (the
+// conduit list is shared by every stand-in) and removed at the end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "installer/installer_ui.h"
 #include "palm/desktop/desktop_state.h"
 #include "tests/installer/win32/install_file_fixture.h"
+#include "tests/installer/win32/recording_ui.h"
+#include "tests/palm/desktop/desktop_fixture.h"
 
 namespace install_testing {
 
@@ -25,37 +26,24 @@ inline palm_desktop::User DesktopPerson(const std::string& name, std::uint32_t i
   return user;
 }
 
-// Nothing here may ask the person anything or restart.
-class NoQuestionsUi : public TInstallerUi {
-public:
-  TBoxAnswer ShowMessage(const std::string& text, const std::string& caption, TBoxIcon, TBoxButtons) override;
-  void ProcessPendingEvents() override {}
-  void RestartComputer() override;
-};
-
-class DesktopInstallation : public FileInstallation {
+class DesktopInstallation : public desktop_testing::DesktopTest, public InstallationModel {
 protected:
-  void SetUp() override;
   void TearDown() override;
 
   // Sets up the stand-in with these users, starts the libraries and
   // chooses every user (with every file added so far chosen).
-  void MakeDesktop(std::vector<palm_desktop::User> users,
-                   palm_desktop::Variant variant = palm_desktop::Variant::Current);
+  void StartDesktop(std::vector<palm_desktop::User> users,
+                    palm_desktop::Variant variant = palm_desktop::Variant::Current);
   // The stand-in's user as it stored them (ID and folder filled).
   const palm_desktop::User& DesktopUser(std::size_t index) const { return users_.at(index); }
-  std::string HotSyncFolder() const { return hotSyncFolder_.Path(); }
-
-  // A creator ID no other test process uses, as text.
-  std::string UniqueCreator();
+  std::string UniqueCreatorText() { return palm_desktop::CreatorText(UniqueCreator()); }
   // The call log's lines from the calls whose names start with `prefix`.
   static std::vector<std::string> Calls(const std::string& prefix);
 
+  RecordingUi ui;
+
 private:
-  testing_support::TempDir hotSyncFolder_;
   std::vector<palm_desktop::User> users_;
-  std::vector<palm_desktop::CreatorId> creators_;
-  NoQuestionsUi ui_;
 };
 
 }  // namespace install_testing

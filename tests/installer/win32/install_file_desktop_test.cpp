@@ -23,7 +23,7 @@ using testing_support::ReadBytes;
 using Lines = std::vector<std::string>;
 
 TEST_F(DesktopInstallation, AHandheldFileGoesToMemoryOrToTheChosenCard) {
-  MakeDesktop({DesktopPerson("Anna", 1001, {Card{1, "Anna's card"}}), DesktopPerson("Boris", 1002, {Card{4, "Boris's card"}})});
+  StartDesktop({DesktopPerson("Anna", 1001, {Card{1, "Anna's card"}}), DesktopPerson("Boris", 1002, {Card{4, "Boris's card"}})});
   struct Case {
     const char* what;
     std::size_t user;
@@ -59,7 +59,7 @@ TEST_F(DesktopInstallation, AHandheldFileGoesToMemoryOrToTheChosenCard) {
 }
 
 TEST_F(DesktopInstallation, ACardFileWithoutTheCardCallsIsAnErrorNotACrash) {
-  MakeDesktop({DesktopPerson("Anna", 1001, {Card{1, "Anna's card"}})}, palm_desktop::Variant::NoSlots);
+  StartDesktop({DesktopPerson("Anna", 1001, {Card{1, "Anna's card"}})}, palm_desktop::Variant::NoSlots);
   ASSERT_FALSE(in.hasCardSlots);
   const std::size_t file = AddFile("app.prc", "$PALM_DEVICE");
   in.installerUsers[0].fileSlots[file] = 1;
@@ -73,7 +73,7 @@ TEST_F(DesktopInstallation, ACardFileWithoutTheCardCallsIsAnErrorNotACrash) {
 }
 
 TEST_F(DesktopInstallation, AUserFolderFileGoesToEveryChosenUsersFolder) {
-  MakeDesktop({DesktopPerson("Anna", 1001), DesktopPerson("Boris", 1002), DesktopPerson("Vera", 1003), DesktopPerson("Gleb", 1004)});
+  StartDesktop({DesktopPerson("Anna", 1001), DesktopPerson("Boris", 1002), DesktopPerson("Vera", 1003), DesktopPerson("Gleb", 1004)});
   in.installerUsers.erase(in.installerUsers.begin() + 2);  // Vera is not chosen
   const std::size_t file = AddFile("prefs.dat", "$PalmUserDir\\Ventara", "preferences");
   InstallFileForUser(in, file, 0);
@@ -98,7 +98,7 @@ TEST_F(DesktopInstallation, AUserFolderFileGoesToEveryChosenUsersFolder) {
 }
 
 TEST_F(DesktopInstallation, ANotifierIsRegisteredAndRecorded) {
-  MakeDesktop({DesktopPerson("Anna", 1001)});
+  StartDesktop({DesktopPerson("Anna", 1001)});
   ASSERT_TRUE(in.canRegisterNotifiers);
   const std::size_t file = AddFile("notify.dll", place.Path());
   in.installationFiles[file].registerAsNotifier = true;

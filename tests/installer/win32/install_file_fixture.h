@@ -12,9 +12,9 @@
 
 namespace install_testing {
 
-class FileInstallation : public ::testing::Test {
+class InstallationModel {
 protected:
-  FileInstallation() {
+  InstallationModel() {
     in.genDebugLog = true;
     in.logPath = distribution.File("qlinstall.log");
     in.sourceFolder = distribution.Path() + "\\";
@@ -56,5 +56,7 @@ protected:
   testing_support::TempDir place;         // where files are installed
   TPalmInstaller in;
 };
+
+class FileInstallation : public ::testing::Test, public InstallationModel {};
 
 }  // namespace install_testing

@@ -27,8 +27,8 @@ class ConduitRegistration : public DesktopInstallation {
 protected:
   void SetUp() override {
     DesktopInstallation::SetUp();
-    MakeDesktop({DesktopPerson("Anna", 1001)});
-    creator = UniqueCreator();
+    StartDesktop({DesktopPerson("Anna", 1001)});
+    creator = UniqueCreatorText();
     // Every name the Conduit Manager's list is searched by is this
     // process's own: the list is shared by every test running.
     library = "cond" + creator + ".dll";
