@@ -49,7 +49,7 @@ TEST_F(DesktopInstallation, AHandheldFileGoesToMemoryOrToTheChosenCard) {
   EXPECT_EQ(ReadBytes(palm_desktop::QueueFolder(DesktopUser(1), 4u) + "\\app.prc"), "application");
   EXPECT_EQ(Calls("PlmSlotInstallFile"),
             Lines{"PlmSlotInstallFile(1002, 4, \"" + in.installationFiles[file].sourcePath + "\") = 0"});
-  EXPECT_EQ(in.uninstallRecord, "") << "the Palm Desktop takes the file from here";
+  EXPECT_EQ(Appended(), "") << "the Palm Desktop takes the file from here";
   EXPECT_THROW(
       try { InstallFileForUser(in, file, 2); } catch (const EInstallationError& e) {
         EXPECT_STREQ(e.what(), "Unable to install app.prc to the handheld: there is no chosen user 3");
@@ -93,7 +93,7 @@ TEST_F(DesktopInstallation, AUserFolderFileGoesToEveryChosenUsersFolder) {
     log.push_back("Installing prefs.dat to " + folder);
   }
   EXPECT_FALSE(platform::DirectoryExists(palm_desktop::UserFolder(DesktopUser(2)) + "\\Ventara"));
-  EXPECT_EQ(in.uninstallRecord, record);
+  EXPECT_EQ(Appended(), record);
   EXPECT_EQ(LogLines(), log);
 }
 
@@ -106,7 +106,7 @@ TEST_F(DesktopInstallation, ANotifierIsRegisteredAndRecorded) {
   ASSERT_NE(in.palm.NmFind(target.c_str()), palm_desktop::kOk);
   InstallFileForUser(in, file, 0);
   EXPECT_EQ(in.palm.NmFind(target.c_str()), palm_desktop::kOk);
-  EXPECT_EQ(in.uninstallRecord, FileDeletionElement(target) + UnNotifyElement(target));
+  EXPECT_EQ(Appended(), FileDeletionElement(target) + UnNotifyElement(target));
   EXPECT_EQ(LogLines(), (Lines{"Installing notify.dll", "Installing notify.dll to " + place.Path(),
                                "Registering notify.dll as notifier"}));
 }

@@ -52,9 +52,21 @@ protected:
     return lines;
   }
 
+  // The elements the installation appended to the uninstall record, after
+  // the start the installer object gave it (which must stay as it was).
+  std::string Appended() const {
+    if (in.uninstallRecord.compare(0, recordStart_.size(), recordStart_) != 0)
+      return "the record's start changed: " + in.uninstallRecord;
+    return in.uninstallRecord.substr(recordStart_.size());
+  }
+  void ForgetAppended() { in.uninstallRecord = recordStart_; }
+
   testing_support::TempDir distribution;  // the installer's own folder
   testing_support::TempDir place;         // where files are installed
   TPalmInstaller in;
+
+private:
+  const std::string recordStart_ = in.uninstallRecord;
 };
 
 class FileInstallation : public ::testing::Test, public InstallationModel {};

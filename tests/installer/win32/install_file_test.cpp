@@ -53,13 +53,13 @@ TEST_F(FileInstallation, MakesAMissingFolderAndRecordsItAsTheSettingsNameIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::RemoveFile(in.logPath);
-    in.uninstallRecord.clear();
+    ForgetAppended();
     const std::size_t file = AddFile("ventara.prc", c.destination, c.what);
     InstallFileForUser(in, file, 0);
 
     const std::string target = c.folder.back() == '\\' ? c.folder + "ventara.prc" : c.folder + "\\ventara.prc";
     EXPECT_EQ(ReadBytes(target), c.what);
-    EXPECT_EQ(in.uninstallRecord,
+    EXPECT_EQ(Appended(),
               (c.made ? DirectoryDeletionElement(c.folder) : std::string()) + FileDeletionElement(target));
     Lines expected = {"Installing ventara.prc"};
     if (c.made) expected.push_back("Creating directory " + c.folder);
@@ -85,7 +85,7 @@ TEST_F(FileInstallation, AFileHeldOpenIsReplacedAtRestartAndLaterFilesAreStillCo
   }
   EXPECT_EQ(ReadBytes(held), "old") << "replaced only at the next restart";
   EXPECT_EQ(ReadBytes(later), "later");
-  EXPECT_EQ(in.uninstallRecord, FileDeletionElement(held) + FileDeletionElement(later));
+  EXPECT_EQ(Appended(), FileDeletionElement(held) + FileDeletionElement(later));
 
   bool scheduled = false;
   for (const install_testing::PendingRename& rename : install_testing::PendingRenames()) {
@@ -106,7 +106,7 @@ TEST_F(FileInstallation, AFileThatCannotBeCopiedNamesTheFileTheTargetAndTheReaso
   const std::size_t file = AddFile("blocked.dll", folder);
   EXPECT_EQ(FailureOf(in, file),
             "Unable to install blocked.dll to " + target + ": " + platform::SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(in.uninstallRecord, "") << "nothing was installed";
+  EXPECT_EQ(Appended(), "") << "nothing was installed";
   EXPECT_FALSE(in.rebootNeeded);
 }
 
@@ -117,14 +117,14 @@ TEST_F(FileInstallation, UserFoldersNeedTheUserDataCallsAndAChosenUser) {
   EXPECT_EQ(FailureOf(in, file), "Unable to install users.txt to $PALMUSERDIR\\Ventara: no HotSync user is chosen");
   const std::size_t handheld = AddFile("app.prc", "$Palm_Device");
   EXPECT_EQ(FailureOf(in, handheld), "Unable to install app.prc to the handheld: no HotSync user is chosen");
-  EXPECT_EQ(in.uninstallRecord, "");
+  EXPECT_EQ(Appended(), "");
 }
 
 TEST_F(FileInstallation, ANotifierIsNotRegisteredWithoutTheNotifierCalls) {
   const std::size_t file = AddFile("notify.dll", place.Path());
   in.installationFiles[file].registerAsNotifier = true;
   InstallFileForUser(in, file, 0);
-  EXPECT_EQ(in.uninstallRecord, FileDeletionElement(place.File("notify.dll")));
+  EXPECT_EQ(Appended(), FileDeletionElement(place.File("notify.dll")));
   EXPECT_EQ(LogLines(), (Lines{"Installing notify.dll", "Installing notify.dll to " + place.Path()}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(ComServers, RegistersTheServerOrSaysWhyNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);
     platform::RemoveFile(in.logPath);
-    in.uninstallRecord.clear();
+    ForgetAppended();
     const std::string built = platform::ProgramFolder() + c.library;
     const std::size_t file =
         AddFile(c.library, place.Path(), platform::FileExists(built) ? ReadBytes(built) : "no library");
@@ -180,7 +180,7 @@ TEST_F(ComServers, RegistersTheServerOrSaysWhyNot) {
     EXPECT_EQ(WasAsked(target), c.asked);
     Forget(target);
     EXPECT_EQ(GetModuleHandleA(target.c_str()), nullptr) << "the library is unloaded";
-    EXPECT_EQ(in.uninstallRecord,
+    EXPECT_EQ(Appended(),
               FileDeletionElement(target) + (*c.failure ? std::string() : UnRegisterDllElement(target)));
     EXPECT_EQ(LogLines(), (Lines{"Installing " + std::string(c.library),
                                  "Installing " + std::string(c.library) + " to " + place.Path(),

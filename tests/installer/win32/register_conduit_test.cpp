@@ -77,7 +77,7 @@ TEST_F(ConduitRegistration, ANativeConduitTakesThreeCallsAndIsRecorded) {
   EXPECT_EQ(conduit->type, 1u);
   EXPECT_EQ(in.installationFiles[file].conduit->fileName, target);
   EXPECT_EQ(FindConduitRegistryKey(palm_desktop::kConduitListKey, target, kConduitAnyName), "\\" + conduit->key);
-  EXPECT_EQ(in.uninstallRecord, FileDeletionElement(target) + RemoveConduitElement(target, creator));
+  EXPECT_EQ(Appended(), FileDeletionElement(target) + RemoveConduitElement(target, creator));
   EXPECT_EQ(LogLines(), (Lines{"Installing " + library, "Installing " + library + " to " + place.Path(),
                                "Registering " + library + " as conduit", "Beginning conduit setup API calls"}));
 }
@@ -168,7 +168,7 @@ TEST_F(ConduitRegistration, AConduitRegisteredAgainIsUpdatedInItsOneRegistration
   AddConduit();
   InstallFileForUser(in, file, 0);
   in.installationFiles[file].conduit->priority = 5;
-  in.uninstallRecord.clear();
+  ForgetAppended();
   palm_desktop::ClearCallLog();
   InstallFileForUser(in, file, 0);
   EXPECT_EQ(Calls("CmInstallCreator"), Lines{"CmInstallCreator('" + creator + "', 1) = -1005"})
@@ -180,7 +180,7 @@ TEST_F(ConduitRegistration, AConduitRegisteredAgainIsUpdatedInItsOneRegistration
       EXPECT_EQ(conduit.priority, 5u);
     }
   EXPECT_EQ(registrations, 1);
-  EXPECT_EQ(in.uninstallRecord, FileDeletionElement(target) + RemoveConduitElement(target, creator));
+  EXPECT_EQ(Appended(), FileDeletionElement(target) + RemoveConduitElement(target, creator));
 }
 
 TEST_F(ConduitRegistration, EachFailingCallGivesItsMessageAndNoConduitElement) {
@@ -215,14 +215,14 @@ TEST_F(ConduitRegistration, EachFailingCallGivesItsMessageAndNoConduitElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     palm_desktop::SetFaultPlan(c.fault);
-    in.uninstallRecord.clear();
+    ForgetAppended();
     try {
       InstallFileForUser(in, file, 0);
       ADD_FAILURE() << "no failure";
     } catch (const EConduitRegistryError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
-    EXPECT_EQ(in.uninstallRecord, FileDeletionElement(target)) << "the copy stays recorded, the conduit does not";
+    EXPECT_EQ(Appended(), FileDeletionElement(target)) << "the copy stays recorded, the conduit does not";
   }
   palm_desktop::SetFaultPlan("");
 }
