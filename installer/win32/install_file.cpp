@@ -13,6 +13,7 @@
 #include "installer/installed_path.h"
 #include "installer/path_macros.h"
 #include "installer/uninstall_elements.h"
+#include "installer/win32/create_shortcut.h"
 #include "installer/win32/file_replace.h"
 #include "installer/win32/register_conduit.h"
 #include "installer/win32/system_folders.h"
@@ -23,10 +24,6 @@
 #include "platform/shared_library.h"
 
 namespace installer {
-
-// Declared as the shell links' own header will declare it; defined in
-// pending_for_files.cpp until they land.
-void CreateShortcut(const TShortcutSettings& shortcut);
 
 namespace {
 
@@ -161,7 +158,11 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
   if (!shortcut.iconPath.empty()) shortcut.iconPath = ExpandInstalledPath(in, shortcut.iconPath);
   shortcut.shortcutDirectory = folder;
-  CreateShortcut(shortcut);
+  try {
+    CreateShortcut(shortcut);
+  } catch (const ESystemError& e) {  // its folder could not be made
+    throw EInstallationError("Unable to create the shortcut for " + file.fileName + ": " + e.what());
+  }
   in.uninstallRecord += FileDeletionElement(platform::WithTrailingSeparator(folder) + shortcut.description + ".lnk");
 }
 
