@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "installer/corvane_types.h"
@@ -21,7 +20,6 @@
 #include "platform/exception.h"
 #include "platform/file.h"
 #include "platform/path.h"
-#include "platform/shared_library.h"
 
 namespace installer {
 
@@ -132,15 +130,31 @@ std::string InstallToUserFolders(TPalmInstaller& in, const TPalmInstallerFile& f
 
 using RegisterServerCall = HRESULT(STDAPICALLTYPE*)();
 
+// Loaded as the system's own registration tool loads a server: the
+// libraries it imports are looked for in its own folder first, where its
+// installation put them.
+class ServerLibrary {
+public:
+  explicit ServerLibrary(const std::string& path)
+      : module_(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {}
+  ServerLibrary(const ServerLibrary&) = delete;
+  ServerLibrary& operator=(const ServerLibrary&) = delete;
+  ~ServerLibrary() {
+    if (module_) FreeLibrary(module_);
+  }
+  explicit operator bool() const { return module_ != nullptr; }
+  FARPROC Export(const char* name) const { return GetProcAddress(module_, name); }
+
+private:
+  HMODULE module_;
+};
+
 void RegisterComServer(TPalmInstaller& in, const TPalmInstallerFile& file, const std::string& target) {
   in.WriteLog("Registering " + file.fileName + " with Windows");
-  std::optional<platform::SharedLibrary> library;
-  try {
-    library.emplace(target);
-  } catch (const ESystemError&) {
-    throw EInstallationError("Unable to load dll for registration");
-  }
-  const auto registerServer = reinterpret_cast<RegisterServerCall>(library->Export("DllRegisterServer"));
+  const ServerLibrary library(target);
+  if (!library) throw EInstallationError("Unable to load dll for registration");
+  const auto registerServer =
+      reinterpret_cast<RegisterServerCall>(reinterpret_cast<void*>(library.Export("DllRegisterServer")));
   if (!registerServer) throw EInstallationError("Unable to register dll server for " + file.fileName);
   if (registerServer() != S_OK) throw EInstallationError("Unable to load dll for registration");
   in.uninstallRecord += UnRegisterDllElement(target);

@@ -4,7 +4,10 @@
  *     HKEY_CURRENT_USER\Software\Ventara Tests\COM servers, and returns
  *     COM_SERVER_RESULT (a failing server records its call too, so a test
  *     sees it was asked);
- *   COM_SERVER_RESULT not given: no DllRegisterServer at all. */
+ *   COM_SERVER_RESULT not given: no DllRegisterServer at all;
+ *   COM_SERVER_DEPENDENCY given as well: it imports com_server_helper.dll,
+ *     which Windows finds only when the server is loaded as regsvr32 loads
+ *     one, with its own folder searched for what it imports. */
 #include <windows.h>
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
@@ -13,6 +16,10 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)reserved;
   return TRUE;
 }
+
+#ifdef COM_SERVER_DEPENDENCY
+__declspec(dllimport) int ComServerHelperValue(void);
+#endif
 
 #ifdef COM_SERVER_RESULT
 static HINSTANCE OwnModule(void) {
@@ -26,6 +33,9 @@ __declspec(dllexport) HRESULT __stdcall DllRegisterServer(void) {
   char path[MAX_PATH + 1] = {0};
   HKEY key;
   DWORD one = 1;
+#ifdef COM_SERVER_DEPENDENCY
+  if (ComServerHelperValue() != 1) return E_UNEXPECTED;
+#endif
   if (!GetModuleFileNameA(OwnModule(), path, MAX_PATH)) return E_UNEXPECTED;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Ventara Tests\\COM servers", 0, NULL, 0, KEY_SET_VALUE, NULL, &key,
                       NULL) != ERROR_SUCCESS)

@@ -188,5 +188,20 @@ TEST_F(ComServers, RegistersTheServerOrSaysWhyNot) {
   }
 }
 
+TEST_F(ComServers, AServerFindsTheLibrariesOfItsOwnFolder) {
+  const std::string helper = platform::ProgramFolder() + "com-server-helper\\com_server_helper.dll";
+  const std::size_t first = AddFile("com_server_helper.dll", place.Path(), ReadBytes(helper));
+  const std::size_t server =
+      AddFile("com_server_dependent.dll", place.Path(), ReadBytes(platform::ProgramFolder() + "com_server_dependent.dll"));
+  in.installationFiles[server].registerDll = true;
+  InstallFileForUser(in, first, 0);
+  InstallFileForUser(in, server, 0);
+  const std::string target = place.File("com_server_dependent.dll");
+  EXPECT_TRUE(WasAsked(target));
+  Forget(target);
+  EXPECT_EQ(Appended(), FileDeletionElement(place.File("com_server_helper.dll")) + FileDeletionElement(target) +
+                            UnRegisterDllElement(target));
+}
+
 }  // namespace
 }  // namespace installer
