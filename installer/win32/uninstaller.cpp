@@ -8,6 +8,7 @@
 
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
+#include "installer/creator_id.h"
 #include "installer/path_macros.h"
 #include "installer/installation_error.h"
 #include "installer/installer_ui.h"
@@ -58,14 +59,6 @@ bool IsEmptyFolder(const std::string& path) {
   return empty;
 }
 
-// Four characters, the first in the highest byte; nothing for any other text.
-std::optional<palm_desktop::CreatorId> CreatorFromText(const std::string& text) {
-  if (text.size() != 4) return std::nullopt;
-  palm_desktop::CreatorId id = 0;
-  for (const char c : text) id = (id << 8) | static_cast<unsigned char>(c);
-  return id;
-}
-
 // Where the record's walk keeps what the passes share.
 struct Playback {
   explicit Playback(TPalmInstaller& installer) : in(installer) {}
@@ -114,7 +107,7 @@ struct Playback {
     conduitHandled = true;
     const auto remove =
         reinterpret_cast<palm_desktop::CmRemoveConduitByCreatorIDCall>(library->Export("CmRemoveConduitByCreatorID"));
-    const std::optional<palm_desktop::CreatorId> creator = CreatorFromText(creatorText);
+    const std::optional<palm_desktop::CreatorId> creator = ParseCreatorId(creatorText);
     if (!remove) {
       Note("Problem calling Conduit Manager library from " + ConduitManagerPath() + ".  Conduit not unregistered");
     } else if (!creator) {
@@ -179,7 +172,7 @@ void DeleteKeyTree(HKEY root, const std::string& path) {
 // The Conduit Manager names a conduit's key by its creator; a key now
 // holding another creator's conduit is not ours any more.
 bool HoldsAnotherConduit(HKEY root, const std::string& path, const std::string& creatorText) {
-  const std::optional<palm_desktop::CreatorId> creator = CreatorFromText(creatorText);
+  const std::optional<palm_desktop::CreatorId> creator = ParseCreatorId(creatorText);
   if (!creator) return false;
   HKEY key;
   if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;

@@ -1,7 +1,8 @@
 /* A COM server of the tests' own, built three ways:
  *   COM_SERVER_RESULT given: DllRegisterServer records its call as the DWORD
  *     value 1, named by the library's own full path, below
- *     HKEY_CURRENT_USER\Software\Ventara Tests\COM servers, and returns
+ *     HKEY_CURRENT_USER\Software\Ventara Tests\COM servers\<process ID>
+ *     (tests side by side keep apart), and returns
  *     COM_SERVER_RESULT (a failing server records its call too, so a test
  *     sees it was asked);
  *   COM_SERVER_RESULT not given: no DllRegisterServer at all;
@@ -31,14 +32,15 @@ static HINSTANCE OwnModule(void) {
 
 __declspec(dllexport) HRESULT __stdcall DllRegisterServer(void) {
   char path[MAX_PATH + 1] = {0};
+  char keyPath[96];
   HKEY key;
   DWORD one = 1;
 #ifdef COM_SERVER_DEPENDENCY
   if (ComServerHelperValue() != 1) return E_UNEXPECTED;
 #endif
   if (!GetModuleFileNameA(OwnModule(), path, MAX_PATH)) return E_UNEXPECTED;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Ventara Tests\\COM servers", 0, NULL, 0, KEY_SET_VALUE, NULL, &key,
-                      NULL) != ERROR_SUCCESS)
+  wsprintfA(keyPath, "Software\\Ventara Tests\\COM servers\\%lu", (unsigned long)GetCurrentProcessId());
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
     return E_UNEXPECTED;
   RegSetValueExA(key, path, 0, REG_DWORD, (const BYTE*)&one, sizeof one);
   RegCloseKey(key);

@@ -131,24 +131,28 @@ TEST_F(FileInstallation, ANotifierIsNotRegisteredWithoutTheNotifierCalls) {
 // The test's COM servers record in the registry that they were asked.
 class ComServers : public FileInstallation {
 protected:
-  static constexpr const char* kKey = "Software\\Ventara Tests\\COM servers";
+  // The servers write below a key named by the process that loads them.
+  static std::string Key() {
+    return "Software\\Ventara Tests\\COM servers\\" + std::to_string(GetCurrentProcessId());
+  }
 
   void TearDown() override {
-    // The key is this test's own; its parent goes only when no other test's
-    // keys are below it, since the registry refuses a key with subkeys.
-    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    // The key is this test's own; its parents go only when no other test's
+    // keys are below them, since the registry refuses a key with subkeys.
+    RegDeleteKeyA(HKEY_CURRENT_USER, Key().c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ventara Tests\\COM servers");
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ventara Tests");
   }
 
   static bool WasAsked(const std::string& path) {
     DWORD value = 0, size = sizeof value;
-    return RegGetValueA(HKEY_CURRENT_USER, kKey, path.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+    return RegGetValueA(HKEY_CURRENT_USER, Key().c_str(), path.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) ==
                ERROR_SUCCESS &&
            value == 1;
   }
   static void Forget(const std::string& path) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, Key().c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
     RegDeleteValueA(key, path.c_str());
     RegCloseKey(key);
   }
