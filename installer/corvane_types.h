@@ -213,7 +213,10 @@ public:
   // The system, Windows and Program Files folders the installation folder's
   // macros name while the settings are loaded.
   installer::MacroFolders loadFolders;
-  // The install log's file and the version line it starts with.
+  // The install log's file and the version line it starts with. With
+  // `installerPath` set (the program entry sets it), StartLog takes the
+  // version from that file's version information; otherwise
+  // `programVersion` as set.
   std::string logPath = "c:\\qlinstall.log";
   std::string programVersion;
   // The installer's own program file, which the record's writer copies into
