@@ -36,6 +36,8 @@ void Restart(TInstallerUi& ui) {
   ui.RestartComputer();
 }
 
+}  // namespace
+
 TInstallationOutcome OfferRestart(TPalmInstaller& in, TInstallerUi& ui) {
   if (in.forceRebootAfterInstall) {
     if (in.noRestart) return TInstallationOutcome::RestartNeeded;
@@ -54,8 +56,6 @@ TInstallationOutcome OfferRestart(TPalmInstaller& in, TInstallerUi& ui) {
   }
   return TInstallationOutcome::Installed;
 }
-
-}  // namespace
 
 TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
   in.WriteLog("executing installation");

@@ -20,6 +20,13 @@ enum class TInstallationOutcome {
 // asked; otherwise the wizard drives the run.
 TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui);
 
+// The end of a finished installation: with `forceRebootAfterInstall` the
+// "Reboot Needed" box and the restart; else with `rebootNeeded` the
+// question, and the restart on Yes. With `noRestart` neither box is shown
+// and the restart that was due is the outcome. Raises what SetPrivilege and
+// the restart raise.
+TInstallationOutcome OfferRestart(TPalmInstaller& in, TInstallerUi& ui);
+
 // The exit code deployment tools read for an outcome.
 int ExitCodeFor(TInstallationOutcome outcome);
 
