@@ -72,6 +72,11 @@ TEST(CorvaneProcess, EveryBoxThatEndsTheProgram) {
        false},
       {"the uninstall switch without a record", nullptr, {"/u"}, "Corvane error",
        "The uninstall switch needs the path of the uninstall record after it:\nCorvane.exe /u \"RECORD\"", false},
+      {"a log the switch names in a folder that is not there",
+       "<installation><productName>V</productName><installationFile><fileName>settings.xml</fileName>"
+       "</installationFile></installation>",
+       {"/log=C:\\no-such-ventara-folder\\install.log"}, "Corvane error",
+       "Cannot create the install log C:\\no-such-ventara-folder\\install.log", false},
       {"a log switch without a path", nullptr, {"/log="}, "Corvane",
        "The switch /log= needs the path of the log file after \"=\".\n\n" + installer::CommandLineHelp(), false},
   };
