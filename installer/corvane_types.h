@@ -223,6 +223,9 @@ public:
   // the system folder and the uninstall command names; empty: the running
   // program. Tests name a copy of their own.
   std::string installerPath;
+  // Set by the installation run when a step failed, so that the wizard
+  // closed afterwards reports a failure rather than a cancellation.
+  bool runFailed = false;
   // Told on the command line never to restart the computer: a restart that
   // would have been offered is reported by the exit code instead.
   bool noRestart = false;

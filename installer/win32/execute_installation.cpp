@@ -83,7 +83,8 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
     if (in.silentShowPostInstallMessage)
       wizard = ShowInstallationWizard(in, ui, TWizardStart::PostInstallationMessage);
   }
-  if (wizard == TWizardOutcome::Cancelled) return TInstallationOutcome::Cancelled;
+  if (wizard == TWizardOutcome::Cancelled)
+    return in.runFailed ? TInstallationOutcome::Failed : TInstallationOutcome::Cancelled;
   return OfferRestart(in, ui);
 }
 

@@ -10,7 +10,7 @@ namespace installer {
 enum class TInstallationOutcome {
   Installed,      // done; a restart, if one was due, has been asked of Windows
   Cancelled,      // the person cancelled; no restart is offered
-  Failed,         // a silent run failed; its reason has been shown
+  Failed,         // the run failed and its reason has been shown (by the silent run, or by the wizard, then closed)
   RestartNeeded,  // done, but the restart that is due was declined or not allowed (`noRestart`)
 };
 

@@ -93,12 +93,13 @@ void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) 
 }  // namespace
 
 TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
-  in.WriteLog("initializing progress form");
-  progress.SetProgressRange(static_cast<int>(in.installationFiles.size()));
   bool recordWritten = false;
   try {
+    in.WriteLog("initializing progress form");
+    progress.SetProgressRange(static_cast<int>(in.installationFiles.size()));
     RunSteps(in, progress, recordWritten);
   } catch (...) {
+    in.runFailed = true;
     if (!recordWritten) {
       // The first failure is the one to report; the record is a best effort
       // on the way out.

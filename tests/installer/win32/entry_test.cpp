@@ -241,6 +241,53 @@ TEST(ExecuteInstallation, ASilentRunChoosesEveryHotSyncUserAndNoLogWithoutGenDeb
   EXPECT_FALSE(platform::FileExists(in.logPath)) << "genDebugLog is false";
 }
 
+// The install log held by someone else: every line the run writes fails.
+class HeldLog {
+public:
+  explicit HeldLog(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+  }
+  ~HeldLog() { CloseHandle(handle_); }
+  HeldLog(const HeldLog&) = delete;
+  HeldLog& operator=(const HeldLog&) = delete;
+
+private:
+  HANDLE handle_;
+};
+
+TEST(ExecuteInstallation, ASilentRunThatFailsShowsWhyAndEndsAsFailed) {
+  SettingsFolder folder;
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(folder.Write(SilentGroupedProduct(), {"extra.txt"}));
+  in.forceRebootAfterInstall = true;
+  RecordingInstallerUi ui;
+  ui.pendingEventsFailure = "the run's own failure";
+  const TInstallationOutcome outcome = ExecuteInstallation(in, ui);
+  EXPECT_EQ(outcome, TInstallationOutcome::Failed);
+  EXPECT_EQ(ExitCodeFor(outcome), 1603);
+  ASSERT_EQ(ui.boxes.size(), 1u) << "no restart after a failure";
+  EXPECT_EQ(ui.boxes[0].text, "the run's own failure");
+  EXPECT_EQ(ui.boxes[0].caption, "Corvane error");
+  EXPECT_EQ(ui.boxes[0].icon, TBoxIcon::Error);
+  EXPECT_EQ(ui.restarts, 0);
+}
+
+TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
+  SettingsFolder folder;
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(folder.Write(SilentGroupedProduct("<genDebugLog>1</genDebugLog>"), {"extra.txt"}));
+  RecordingProgress progress;
+  {
+    HeldLog held(in.logPath);
+    EXPECT_THROW(RunInstallation(in, progress), Exception);
+  }
+  EXPECT_TRUE(in.runFailed);
+  EXPECT_TRUE(progress.shown.empty()) << "the run ended at its first log line";
+}
+
 TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFiles) {
   SettingsFolder folder;
   const std::string engine = testing_support::BuiltProgramPath("recording_program.exe");
