@@ -24,7 +24,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[i];
     if (!IsSwitch(argument)) continue;
     const std::string name = StripSwitchPrefix(argument);
-    if (name == "?") {
+    // "--help" too: every tool of ours answers it.
+    if (name == "?" || platform::EqualsIgnoringAsciiCase(name, "help") ||
+        platform::EqualsIgnoringAsciiCase(name, "-help")) {
       line.help = true;
     } else if (platform::EqualsIgnoringAsciiCase(name, "silent")) {
       line.silent = true;
@@ -53,7 +55,7 @@ std::string CommandLineHelp() {
          "    write the install log to PATH\n"
          "Corvane.exe /u \"RECORD\" [/norestart]\n"
          "    remove the product that the uninstall record RECORD describes\n"
-         "Corvane.exe /?\n"
+         "Corvane.exe /?   (or /help, --help)\n"
          "    show this list\n"
          "\n"
          "The switches may be combined, and written with \"-\" instead of \"/\".\n"

@@ -6,7 +6,7 @@
 // "/silent" (install without any page, whatever the document says),
 // "/norestart" (never restart; the exit code tells that a restart is due)
 // and "/log=PATH" (keep the install log there, whether or not the document
-// asks for one); "/?" lists the forms. These switches are taken after "/"
+// asks for one); "/?" (also "/help", "--help") lists the forms. These switches are taken after "/"
 // or "-" in any letter case; any other argument is ignored, as it always was.
 #include <optional>
 #include <string>

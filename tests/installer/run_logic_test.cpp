@@ -37,6 +37,8 @@ const CommandCase kCommandCases[] = {
      std::nullopt, "C:\\a b\\x.log", false},
     {"help", {"/?"}, true, false, false, false, std::nullopt, "", false},
     {"help with a hyphen", {"-?"}, true, false, false, false, std::nullopt, "", false},
+    {"help as the other tools take it", {"--help"}, true, false, false, false, std::nullopt, "", false},
+    {"help as a word", {"/Help"}, true, false, false, false, std::nullopt, "", false},
     {"unknown arguments are ignored", {"/quiet", "hello", "-x"}, false, false, false, false, std::nullopt, "", false},
     {"log without a path", {"/log="}, false, false, false, false, std::nullopt, "", true},
     {"log without an equals sign", {"/log", "x.log"}, false, false, false, false, std::nullopt, "", true},
