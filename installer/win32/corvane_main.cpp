@@ -1,6 +1,7 @@
 // Corvane.exe: a thin host over RunCorvane, which the tests also call.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <objbase.h>
 #include <stdlib.h>
 
@@ -11,6 +12,9 @@
 #include "installer/win32/windows_installer_ui.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // The wizard's controls: progress bar, tree, list and the standard ones.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   // The settings and the uninstall record are read through COM, on this
   // thread, for the whole run.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
