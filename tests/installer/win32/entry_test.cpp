@@ -12,6 +12,7 @@
 #include "installer/win32/corvane_entry.h"
 #include "installer/win32/execute_installation.h"
 #include "installer/win32/installation_run.h"
+#include "installer/win32/uninstaller.h"
 #include "installer/win32/user_rights.h"
 #include "platform/exception.h"
 #include "platform/file.h"
@@ -20,6 +21,7 @@
 #include "tests/installer/win32/recording_installer_ui.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/installer/win32/restricted_thread.h"
+#include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/win32/process_runner.h"
@@ -286,6 +288,34 @@ TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
   }
   EXPECT_TRUE(in.runFailed);
   EXPECT_TRUE(progress.shown.empty()) << "the run ended at its first log line";
+}
+
+// A run that fails part-way still leaves its record and its entry in the
+// programs list, and that record takes the installation back.
+TEST(InstallationRunFailure, TheRecordIsStillWrittenAndPlaysBack) {
+  install_testing::TestProduct product;
+  SettingsFolder folder;
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(folder.Write("<installation><productName>x</productName><silentMode>1</silentMode>"
+                               "<installationFile><fileName>a.txt</fileName></installationFile></installation>",
+                               {"a.txt"}));
+  product.Prepare(in);
+  RecordingInstallerUi ui;
+  ui.pendingEventsFailure = "stopped before the first file";
+  EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Failed);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "stopped before the first file");
+  ASSERT_TRUE(platform::FileExists(product.RecordPath(0))) << "no record after the failure";
+  ASSERT_TRUE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
+
+  TPalmInstaller player;
+  player.installerPath = product.SystemCopy();  // as the programs list starts it
+  RecordingInstallerUi closing;
+  EXPECT_FALSE(Uninstall(player, product.RecordPath(0), closing));
+  ASSERT_FALSE(closing.boxes.empty());
+  EXPECT_EQ(closing.boxes.back().text, "Uninstall Successful.");
+  EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
 }
 
 TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFiles) {
