@@ -220,7 +220,8 @@ TEST(RunCorvane, TheLogSwitchKeepsALogTheDocumentDoesNotAskFor) {
   Distribution product;
   product.folder.Write(SilentGroupedProduct(), {"extra.txt"});
   RecordingInstallerUi ui;
-  RunCorvane({product.Program(), "/log=" + product.Log()}, ui);
+  EXPECT_EQ(RunCorvane({product.Program(), "/log=" + product.Log()}, ui), 0);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].caption << ": " << ui.boxes[0].text;
   EXPECT_EQ(FirstLines(product.Log(), 8),
             (std::vector<std::string>{"Beginning Install\r", CORVANE_PROJECT_VERSION "\r", kUnderline + "\r",
                                       "executing installation\r", "Creating form\r", "Silent mode with overrides\r",
@@ -234,7 +235,7 @@ TEST(ExecuteInstallation, ASilentRunChoosesEveryHotSyncUserAndNoLogWithoutGenDeb
   in.LoadSettings(folder.Write(SilentGroupedProduct(), {"extra.txt"}));
   in.hotSyncUsers = {{0, "Anna"}, {2, "Boris"}};
   RecordingInstallerUi ui;
-  ExecuteInstallation(in, ui);
+  EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Installed);
   ASSERT_EQ(in.installerUsers.size(), 2u);
   EXPECT_EQ(in.installerUsers[0].userName, "Anna");
   EXPECT_EQ(in.installerUsers[1].userIndex, 2);
@@ -330,11 +331,7 @@ TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFile
                                                     "<runHidden>0</runHidden></COMInstaller>"),
                                {"extra.txt"}));
   RecordingProgress progress;
-  try {
-    RunInstallation(in, progress);
-  } catch (const Exception&) {
-    // What follows the files is not this test's concern.
-  }
+  EXPECT_EQ(RunInstallation(in, progress), TRunOutcome::Completed);
   ASSERT_GE(progress.shown.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(progress.shown.begin(), progress.shown.begin() + 5),
             (std::vector<std::string>{"range 1", "action Now installing the Palm Java Conduit engine",

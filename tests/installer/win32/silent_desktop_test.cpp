@@ -35,7 +35,8 @@ TEST_F(SilentRunWithDesktop, EveryHotSyncUserIsChosenAndNoGroupedFileIsInstalled
   RecordingInstallerUi ui;
   ASSERT_TRUE(InitLibraries(in, ui)) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
   palm_desktop::ClearCallLog();
-  ExecuteInstallation(in, ui);
+  EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Installed);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].caption << ": " << ui.boxes[0].text;
 
   std::vector<std::string> names;
   for (const TInstallerUser& user : in.installerUsers) {
