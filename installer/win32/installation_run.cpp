@@ -105,6 +105,10 @@ TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
       // on the way out.
       try {
         in.WriteLog("progress form: generating uninstaller");
+      } catch (const std::exception&) {
+        // The log may be what failed; the record matters more.
+      }
+      try {
         WriteUninstallRecord(in);
       } catch (const std::exception&) {
       }
