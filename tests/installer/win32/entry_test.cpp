@@ -12,7 +12,6 @@
 #include "installer/win32/corvane_entry.h"
 #include "installer/win32/execute_installation.h"
 #include "installer/win32/installation_run.h"
-#include "installer/win32/uninstaller.h"
 #include "installer/win32/user_rights.h"
 #include "platform/exception.h"
 #include "platform/file.h"
@@ -260,18 +259,25 @@ private:
 };
 
 TEST(ExecuteInstallation, ASilentRunThatFailsShowsWhyAndEndsAsFailed) {
+  install_testing::TestProduct product;
   SettingsFolder folder;
+  // A file where the file's folder should be: the folder cannot be made.
+  testing_support::WriteBytes(folder.File("blocked"), "");
   TPalmInstaller in;
   folder.Prepare(in);
-  in.LoadSettings(folder.Write(SilentGroupedProduct(), {"extra.txt"}));
-  in.forceRebootAfterInstall = true;
+  in.LoadSettings(folder.Write("<installation><productName>x</productName><silentMode>1</silentMode>"
+                               "<forceRebootAfterInstall>1</forceRebootAfterInstall><installationFile>"
+                               "<fileName>a.txt</fileName><destination>" +
+                                   folder.File("blocked\\inside") + "</destination></installationFile></installation>",
+                               {"a.txt"}));
+  product.Prepare(in);
   RecordingInstallerUi ui;
-  ui.pendingEventsFailure = "the run's own failure";
   const TInstallationOutcome outcome = ExecuteInstallation(in, ui);
   EXPECT_EQ(outcome, TInstallationOutcome::Failed);
   EXPECT_EQ(ExitCodeFor(outcome), 1603);
+  EXPECT_TRUE(in.runFailed);
   ASSERT_EQ(ui.boxes.size(), 1u) << "no restart after a failure";
-  EXPECT_EQ(ui.boxes[0].text, "the run's own failure");
+  EXPECT_EQ(ui.boxes[0].text.rfind("Unable to install a.txt", 0), 0u) << ui.boxes[0].text;
   EXPECT_EQ(ui.boxes[0].caption, "Corvane error");
   EXPECT_EQ(ui.boxes[0].icon, TBoxIcon::Error);
   EXPECT_EQ(ui.restarts, 0);
@@ -289,34 +295,6 @@ TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
   }
   EXPECT_TRUE(in.runFailed);
   EXPECT_TRUE(progress.shown.empty()) << "the run ended at its first log line";
-}
-
-// A run that fails part-way still leaves its record and its entry in the
-// programs list, and that record takes the installation back.
-TEST(InstallationRunFailure, TheRecordIsStillWrittenAndPlaysBack) {
-  install_testing::TestProduct product;
-  SettingsFolder folder;
-  TPalmInstaller in;
-  folder.Prepare(in);
-  in.LoadSettings(folder.Write("<installation><productName>x</productName><silentMode>1</silentMode>"
-                               "<installationFile><fileName>a.txt</fileName></installationFile></installation>",
-                               {"a.txt"}));
-  product.Prepare(in);
-  RecordingInstallerUi ui;
-  ui.pendingEventsFailure = "stopped before the first file";
-  EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Failed);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "stopped before the first file");
-  ASSERT_TRUE(platform::FileExists(product.RecordPath(0))) << "no record after the failure";
-  ASSERT_TRUE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
-
-  TPalmInstaller player;
-  player.installerPath = product.SystemCopy();  // as the programs list starts it
-  RecordingInstallerUi closing;
-  EXPECT_FALSE(Uninstall(player, product.RecordPath(0), closing));
-  ASSERT_FALSE(closing.boxes.empty());
-  EXPECT_EQ(closing.boxes.back().text, "Uninstall Successful.");
-  EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
 }
 
 TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFiles) {

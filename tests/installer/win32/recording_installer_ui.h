@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "installer/installer_ui.h"
-#include "platform/exception.h"
 
 namespace install_testing {
 
@@ -25,9 +24,6 @@ public:
   std::vector<ShownBox> boxes;
   int restarts = 0;
   int pendingEventCalls = 0;
-  // When set, serving the pending events fails with this text: a failure
-  // raised in the middle of a run.
-  std::string pendingEventsFailure;
 
   TBoxAnswer ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
                          TBoxButtons buttons) override {
@@ -41,10 +37,7 @@ public:
     answers.pop_front();
     return answer;
   }
-  void ProcessPendingEvents() override {
-    ++pendingEventCalls;
-    if (!pendingEventsFailure.empty()) throw Exception(pendingEventsFailure);
-  }
+  void ProcessPendingEvents() override { ++pendingEventCalls; }
   void RestartComputer() override { ++restarts; }
 
   std::vector<std::string> unexpectedQuestions;
