@@ -1,6 +1,7 @@
 // The installation run over real files: a second file of the same name is
 // not installed, a file in use makes the run ask for a restart, and a run
-// that fails part-way leaves a record that removes what it installed.
+// that fails or is cancelled part-way leaves a record that removes what it
+// installed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -130,6 +131,30 @@ TEST(RunOverFiles, ARunThatFailsPartWayLeavesARecordThatRemovesWhatItInstalled) 
   EXPECT_FALSE(platform::DirectoryExists(target.File("done")));
   ASSERT_FALSE(closing.boxes.empty());
   EXPECT_EQ(closing.boxes.back().text, "Uninstall Successful.");
+}
+
+TEST(RunOverFiles, CancelStopsAfterTheCurrentFileAndKeepsItRemovable) {
+  install_testing::TestProduct product;
+  testing_support::TempDir target;
+  SettingsFolder folder;
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(folder.Write(Product(PcFile("a.txt", target.File("one")) + PcFile("b.txt", target.File("two"))),
+                               {"a.txt", "b.txt"}));
+  product.Prepare(in);
+  RecordingProgress progress;
+  progress.cancelAtQuestion = 1;  // Cancel pressed while the first file was installed
+  EXPECT_EQ(RunInstallation(in, progress), TRunOutcome::Cancelled);
+  EXPECT_TRUE(platform::FileExists(target.File("one\\a.txt")));
+  EXPECT_FALSE(platform::DirectoryExists(target.File("two")));
+  EXPECT_FALSE(Contains(progress.shown, "status Applying registry settings... "));
+  ASSERT_TRUE(platform::FileExists(product.RecordPath(0))) << "what was installed cannot be removed";
+
+  TPalmInstaller player;
+  player.installerPath = product.SystemCopy();
+  RecordingInstallerUi closing;
+  Uninstall(player, product.RecordPath(0), closing);
+  EXPECT_FALSE(platform::FileExists(target.File("one\\a.txt")));
 }
 
 }  // namespace
