@@ -213,13 +213,19 @@ public:
   // The system, Windows and Program Files folders the installation folder's
   // macros name while the settings are loaded.
   installer::MacroFolders loadFolders;
-  // The install log's file and the version line it starts with.
+  // The install log's file and the version line it starts with. With
+  // `installerPath` set (the program entry sets it), StartLog takes the
+  // version from that file's version information; otherwise
+  // `programVersion` as set.
   std::string logPath = "c:\\qlinstall.log";
   std::string programVersion;
   // The installer's own program file, which the record's writer copies into
   // the system folder and the uninstall command names; empty: the running
   // program. Tests name a copy of their own.
   std::string installerPath;
+  // Set by the installation run when a step failed, so that the wizard
+  // closed afterwards reports a failure rather than a cancellation.
+  bool runFailed = false;
   // Told on the command line never to restart the computer: a restart that
   // would have been offered is reported by the exit code instead.
   bool noRestart = false;

@@ -3,6 +3,7 @@
 // the decimal separator: the folders the installation folder's macros name,
 // and the keyboard layout's key for a shortcut character.
 #include <cstdint>
+#include <string>
 
 #include "installer/path_macros.h"
 
@@ -15,4 +16,10 @@ installer::MacroFolders HostMacroFolders();
 // and digits to their codes (which equal the upper-case character) as every
 // Windows layout with Latin letters does, and nothing else.
 std::uint8_t HotKeyForCharacter(char c);
+
+// The version of a program file from its fixed version information, as four
+// numbers joined by full stops. Raises Exception "Can't get file version
+// information for " + path when it has none (always on Linux, whose
+// programs carry none).
+std::string ProgramFileVersion(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "installer/win32/file_version_info.h"
 #include "installer/win32/system_folders.h"
 
 installer::MacroFolders HostMacroFolders() { return installer::SystemMacroFolders(); }
@@ -12,3 +13,5 @@ std::uint8_t HotKeyForCharacter(char c) {
   if (key == -1) return 0;
   return static_cast<std::uint8_t>(key & 0xFF);
 }
+
+std::string ProgramFileVersion(const std::string& path) { return installer::GetFileVersionText(path); }

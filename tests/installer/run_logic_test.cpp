@@ -1,0 +1,197 @@
+// The installer's command line, when the Palm Desktop libraries are
+// started, the users a silent run chooses, and which files the run
+// installs for whom.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/command_options.h"
+#include "installer/corvane_types.h"
+#include "installer/run_rules.h"
+
+namespace installer {
+namespace {
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool help, uninstall, silent, noRestart;
+  std::optional<std::string> recordPath;
+  std::string logPath;
+  bool error;
+};
+
+const CommandCase kCommandCases[] = {
+    {"nothing installs", {}, false, false, false, false, std::nullopt, "", false},
+    {"slash u", {"/u", "C:\\x\\r.un0"}, false, true, false, false, "C:\\x\\r.un0", "", false},
+    {"hyphen u", {"-u", "r.un0"}, false, true, false, false, "r.un0", "", false},
+    {"bare u", {"u", "r.un0"}, false, true, false, false, "r.un0", "", false},
+    {"u without a record", {"/u"}, false, true, false, false, std::nullopt, "", false},
+    {"upper-case U installs", {"U", "r.un0"}, false, false, false, false, std::nullopt, "", false},
+    {"upper-case /U installs", {"/U"}, false, false, false, false, std::nullopt, "", false},
+    {"two prefixes are no switch", {"//u", "r.un0"}, false, false, false, false, std::nullopt, "", false},
+    {"u later is no switch", {"/silent", "/u", "r.un0"}, false, false, true, false, std::nullopt, "", false},
+    {"uninstall without restart", {"/u", "r.un0", "/norestart"}, false, true, false, true, "r.un0", "", false},
+    {"deployment switches in any case", {"-SILENT", "/NoRestart", "/LOG=C:\\a b\\x.log"}, false, false, true, true,
+     std::nullopt, "C:\\a b\\x.log", false},
+    {"help", {"/?"}, true, false, false, false, std::nullopt, "", false},
+    {"help with a hyphen", {"-?"}, true, false, false, false, std::nullopt, "", false},
+    {"help as the other tools take it", {"--help"}, true, false, false, false, std::nullopt, "", false},
+    {"help as a word", {"/Help"}, true, false, false, false, std::nullopt, "", false},
+    {"unknown arguments are ignored", {"/quiet", "hello", "-x"}, false, false, false, false, std::nullopt, "", false},
+    {"log without a path", {"/log="}, false, false, false, false, std::nullopt, "", true},
+    {"log without an equals sign", {"/log", "x.log"}, false, false, false, false, std::nullopt, "", true},
+};
+
+TEST(ParseCommandLine, TableOfForms) {
+  for (const CommandCase& c : kCommandCases) {
+    SCOPED_TRACE(c.name);
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.uninstall, c.uninstall);
+    EXPECT_EQ(line.silent, c.silent);
+    EXPECT_EQ(line.noRestart, c.noRestart);
+    EXPECT_EQ(line.recordPath, c.recordPath);
+    EXPECT_EQ(line.logPath, c.logPath);
+    EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+  }
+}
+
+TEST(CommandLineHelp, NamesEverySwitchAndExitCode) {
+  const std::string help = CommandLineHelp();
+  for (const char* part : {"/silent", "/norestart", "/log=PATH", "/u \"RECORD\"", "/?", "1602", "1603", "3010"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+TPalmInstallerFile File(const std::string& name, const std::string& destination, bool ungrouped = true) {
+  TPalmInstallerFile file;
+  file.fileName = name;
+  file.destination = destination;
+  file.ungrouped = ungrouped;
+  file.fileGroup = ungrouped ? 0 : 1;
+  return file;
+}
+
+TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
+  struct Case {
+    const char* name;
+    std::string installationDirectory, destination;
+    bool conduit, notifier, needed;
+  } cases[] = {
+      {"a PC-only product", "C:\\Program Files\\V\\", "$USERINSTALLDIR", false, false, false},
+      {"a handheld file", "", "$palm_device", false, false, true},
+      {"a file in the HotSync folder", "", "$HotSyncDir\\x", false, false, true},
+      {"a file in the user's folder", "", "$PALMUSERDIR\\x", false, false, true},
+      {"an installation folder in the user's folder", "$palmuserdir\\V", "$USERINSTALLDIR", false, false, true},
+      {"a conduit", "", "$SYSDIR", true, false, true},
+      {"a notifier alone", "", "$SYSDIR", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPalmInstaller in;
+    in.installationDirectory = c.installationDirectory;
+    in.installationFiles.push_back(File("a.dll", "$USERINSTALLDIR"));
+    in.installationFiles.push_back(File("b.dll", c.destination));
+    if (c.conduit) in.installationFiles.back().conduit = std::make_unique<TConduitSettings>();
+    in.installationFiles.back().registerAsNotifier = c.notifier;
+    EXPECT_EQ(NeedsPalmDesktopLibraries(in), c.needed);
+  }
+}
+
+TEST(ChooseEveryHotSyncUser, EveryUserWithTheUngroupedFilesOnly) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("a.prc", "$PALM_DEVICE"));
+  in.installationFiles.push_back(File("b.prc", "$PALM_DEVICE", false));
+  in.hotSyncUsers = {{3, "Anna"}, {7, "Boris"}};
+  in.installerUsers.emplace_back(THotSyncUser{9, "left from before"}, in.installationFiles);
+  ChooseEveryHotSyncUser(in);
+  ASSERT_EQ(in.installerUsers.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(in.installerUsers[i].userIndex, in.hotSyncUsers[i].userIndex);
+    EXPECT_EQ(in.installerUsers[i].userName, in.hotSyncUsers[i].userName);
+    EXPECT_EQ(in.installerUsers[i].fileChoices, (std::vector<std::int16_t>{1, -1}));
+    EXPECT_EQ(in.installerUsers[i].fileSlots, (std::vector<std::int16_t>{-1, -1}));
+  }
+}
+
+// The installations the plan makes, as "file@user" in order.
+std::vector<std::string> Installs(const TPalmInstaller& in, const NameFolding& fold = {}) {
+  std::vector<std::string> out;
+  for (const TPlannedFile& step : PlanFileInstallation(in, fold)) {
+    if (!step.processed) {
+      EXPECT_TRUE(step.userPositions.empty());
+    }
+    for (std::size_t user : step.userPositions)
+      out.push_back(in.installationFiles[step.fileIndex].fileName + "@" + std::to_string(user));
+  }
+  return out;
+}
+
+TEST(PlanFileInstallation, APcFileIsInstalledOnceEvenForSeveralUsersOrNone) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("app.exe", "$USERINSTALLDIR"));
+  EXPECT_EQ(Installs(in), (std::vector<std::string>{"app.exe@0"})) << "nobody chosen";
+  in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
+  in.installerUsers.emplace_back(THotSyncUser{1, "Boris"}, in.installationFiles);
+  EXPECT_EQ(Installs(in), (std::vector<std::string>{"app.exe@0"}));
+}
+
+TEST(PlanFileInstallation, ASecondFileOfTheSameNameIsNotInstalled) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("Readme.txt", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(File("README.TXT", "$SYSDIR"));
+  in.installationFiles.push_back(File("other.txt", "$SYSDIR"));
+  const std::vector<TPlannedFile> plan = PlanFileInstallation(in);
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_TRUE(plan[1].processed) << "its status line is still shown";
+  EXPECT_EQ(Installs(in), (std::vector<std::string>{"Readme.txt@0", "other.txt@0"}));
+
+  // The run folds names as the system does, beyond ASCII letters.
+  in.installationFiles[0].fileName = "\xF4\xE0\xE9\xEB.txt";  // "файл" in code page 1251
+  in.installationFiles[1].fileName = "\xD4\xC0\xC9\xCB.txt";  // "ФАЙЛ"
+  const NameFolding cyrillicUpper = [](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0xE0) c = static_cast<char>(b - 0x20);
+    }
+    return upper;
+  };
+  EXPECT_EQ(Installs(in, cyrillicUpper), (std::vector<std::string>{"\xF4\xE0\xE9\xEB.txt@0", "other.txt@0"}));
+}
+
+TEST(PlanFileInstallation, AHandheldFileGoesToEachUserWhoseChoiceIsNotMinusOne) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));
+  in.installationFiles.push_back(File("grouped.prc", "$palm_device", false));
+  in.installationFiles.push_back(File("nobody.prc", "$PALM_DEVICE", false));
+  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));  // the same name again: every user again
+  for (int i = 0; i < 3; ++i)
+    in.installerUsers.emplace_back(THotSyncUser{10 + i, "user" + std::to_string(i)}, in.installationFiles);
+  in.installerUsers[1].fileChoices[1] = 1;
+  in.installerUsers[2].fileChoices[1] = 0;  // not chosen by this user, yet not -1
+  EXPECT_EQ(Installs(in), (std::vector<std::string>{"all.prc@0", "all.prc@1", "all.prc@2", "grouped.prc@1",
+                                                    "grouped.prc@2", "all.prc@0", "all.prc@1", "all.prc@2"}));
+  const std::vector<TPlannedFile> plan = PlanFileInstallation(in);
+  EXPECT_TRUE(plan[0].handheld);
+  EXPECT_FALSE(plan[2].processed) << "no user chose it";
+}
+
+TEST(PlanFileInstallation, SkipsExecuteOnlyFilesAndUnchosenGroups) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("setup.exe", "$USERINSTALLDIR"));
+  in.installationFiles.back().executeOnly = true;
+  in.installationFiles.push_back(File("extra.dll", "$USERINSTALLDIR", false));
+  in.installationFiles.push_back(File("chosen.dll", "$USERINSTALLDIR", false));
+  in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
+  in.installerUsers[0].fileChoices[2] = 1;
+  const std::vector<TPlannedFile> plan = PlanFileInstallation(in);
+  ASSERT_EQ(plan.size(), 3u) << "one entry per file: the progress bar steps over skipped files too";
+  EXPECT_FALSE(plan[0].processed);
+  EXPECT_FALSE(plan[1].processed);
+  EXPECT_EQ(Installs(in), (std::vector<std::string>{"chosen.dll@0"}));
+}
+
+}  // namespace
+}  // namespace installer
