@@ -435,6 +435,41 @@ TEST_F(WizardTest, GroupMenuReachesEveryFileOfTheGroup) {
   EXPECT_EQ(recorded.users[0].fileChoices, (std::vector<std::int16_t>{1, 1, 1}));
 }
 
+// A click on a node's image opens its menu, with what the node's files
+// allow enabled; a click on its text opens none; the right button then
+// opens the menu the last image click chose.
+TEST_F(WizardTest, ClickOnANodesImageOpensItsMenu) {
+  AddHandheldProduct(1);
+  TPalmInstallerFile& manual = in.installationFiles.emplace_back();
+  manual.fileName = "manual.txt";
+  manual.fileDescription = "Manual";
+  manual.sourcePath = dir.File("manual.txt");
+  manual.destination = "$PROGFILESDIR\\Ventara";
+  manual.fileGroup = 2;
+  manual.ungrouped = false;
+  Open();
+  Next();
+  ASSERT_EQ(Page(), P::Features);
+  using L = MenuLine;
+  const L kRule{L"-", false};
+  EXPECT_EQ(ClickNode({0, std::nullopt}, true),
+            (std::vector<L>{{L"Install", false}, kRule, {L"Install To Palm", true}, kRule, {L"Do Not Install", true}}));
+  EXPECT_TRUE(ClickNode({0, std::nullopt}, false).empty());
+  // Databases now holds a PC file beside its handheld files.
+  const std::vector<L> kMixedGroup{
+      {L"Install all files", true}, kRule, {L"Install all files To Palm", false}, kRule, {L"Do Not Install", true}};
+  EXPECT_EQ(ClickNode({1, std::nullopt}, true), kMixedGroup);
+  EXPECT_EQ(ClickNode({1, 2}, false, /*rightButton=*/true), kMixedGroup);
+  EXPECT_EQ(ClickNode({1, 2}, true),
+            (std::vector<L>{{L"Install", true}, kRule, {L"Install To Palm", false}, kRule, {L"Do Not Install", true}}));
+  Command(IDM_FILE_DO_NOT_INSTALL);
+  EXPECT_EQ(NodeImage({1, 2}), 3);
+  Command(IDM_FILE_INSTALL);
+  EXPECT_EQ(NodeImage({1, 2}), 0);
+  Command(IDM_GROUP_DO_NOT_INSTALL);  // a group's item on a file node changes nothing
+  EXPECT_EQ(NodeImage({1, 2}), 0);
+}
+
 struct SilentCase {
   const char* what;
   bool pre, users, post;

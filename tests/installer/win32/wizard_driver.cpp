@@ -1,6 +1,7 @@
 #include "tests/installer/win32/wizard_driver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cwctype>
 #include <thread>
@@ -119,6 +120,80 @@ std::wstring WizardTest::NodeText(const TNodePath& path) const {
 
 void WizardTest::Command(int id) {
   SendMessageW(wizard->PanelOf(TWizardPage::Features), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+namespace {
+
+// The popup menu window of this process that is open, if any.
+BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t kind[32] = L"";
+  GetClassNameW(window, kind, 32);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(kind) == L"#32768") {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<MenuLine> ReadMenu(HMENU menu) {
+  std::vector<MenuLine> lines;
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[128] = L"";
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    item.dwTypeData = text;
+    item.cch = 128;
+    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+    if (item.fType & MFT_SEPARATOR)
+      lines.push_back({L"-", false});
+    else
+      lines.push_back({text, (item.fState & MFS_DISABLED) == 0});
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage, bool rightButton) {
+  HWND tree = Tree();
+  HTREEITEM item = wizard->Features()->ItemOf(path);
+  if (!item) {
+    ADD_FAILURE() << "no such node";
+    return {};
+  }
+  TreeView_EnsureVisible(tree, item);
+  RECT text{};
+  TreeView_GetItemRect(tree, item, &text, TRUE);
+  LPARAM at = MAKELPARAM(onImage ? text.left - 8 : text.left + 4, (text.top + text.bottom) / 2);
+
+  // Another thread reads the menu while this one is held in it, then closes it.
+  std::atomic<bool> stop{false};
+  auto menu = std::async(std::launch::async, [&stop] {
+    while (!stop) {
+      HWND window = nullptr;
+      EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&window));
+      if (window) {
+        auto lines = ReadMenu(reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)));
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        return lines;
+      }
+      std::this_thread::yield();
+    }
+    return std::vector<MenuLine>{};
+  });
+  PostMessageW(tree, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
+  PostMessageW(tree, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+  // Until both clicks are handled (a menu they open returns first).
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  stop = true;
+  return menu.get();
 }
 
 namespace {

@@ -54,6 +54,14 @@ struct RecordedRun {
   std::string shortcutFolder;
 };
 
+// One line of a popup menu: its caption ("-" for a separator) and whether
+// it can be chosen.
+struct MenuLine {
+  std::wstring text;
+  bool enabled;
+  bool operator==(const MenuLine& other) const { return text == other.text && enabled == other.enabled; }
+};
+
 class WizardTest : public testing::Test {
 protected:
   void Open(TWizardStart start = TWizardStart::Welcome);
@@ -91,6 +99,11 @@ protected:
   std::wstring NodeText(const TNodePath& path) const;
   // A menu command as the feature page's menus send it.
   void Command(int id);
+
+  // Clicks the mouse on a node of the feature tree, `onImage` on its image,
+  // else on its text, and gives the lines of the menu that opened (none
+  // when no menu opened); the menu is closed again without a choice.
+  std::vector<MenuLine> ClickNode(const TNodePath& path, bool onImage, bool rightButton = false);
 
   // Answers the folder browser, when it opens, with OK; true once answered.
   std::future<bool> AnswerFolderBrowser();
