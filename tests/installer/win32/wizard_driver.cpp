@@ -6,7 +6,11 @@
 #include <cwctype>
 #include <thread>
 
+#include "installer/card_queries.h"
 #include "installer/installation_error.h"
+#include "installer/win32/palm_libraries.h"
+#include "platform/environment.h"
+#include "platform/process.h"
 #include "installer/win32/feature_page.h"
 #include "installer/win32/feature_page_res.h"
 #include "installer/win32/folder_page.h"
@@ -28,6 +32,42 @@ TBoxAnswer ScriptedUi::ShowMessage(const std::string& text, const std::string& c
   TBoxAnswer answer = answers.front();
   answers.pop_front();
   return answer;
+}
+
+void WizardTest::UsePalmDesktop(std::vector<palm_desktop::User> users) {
+  static int count = 0;
+  platform::SetEnvironment(palm_desktop::kStateKeyVariable,
+                           std::string(palm_desktop::kDefaultStateKey) + "\\wizard-" +
+                               std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(++count));
+  palm_desktop::SetupOptions options;
+  options.hotSyncFolder = dir.File("HotSync");
+  options.buildFolder = palm_desktop::ProgramFolder();
+  options.users = std::move(users);
+  palm_desktop::SetUp(options);
+  desktopMade = true;
+  ASSERT_TRUE(InitLibraries(in, ui)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  ASSERT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+}
+
+int WizardTest::CardPosition(std::int32_t userIndex, const std::string& name) const {
+  std::vector<TCardSlot> cards = ListCards(in, userIndex);
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    if (cards[i].name == name) return static_cast<int>(i);
+  ADD_FAILURE() << "no card " << name;
+  return -1;
+}
+
+void WizardTest::TearDown() {
+  wizard.reset();
+  if (!desktopMade) return;
+  // The libraries go before their folder does.
+  in.palm = TPalmDesktopFunctions{};
+  in.userDataLibrary.reset();
+  in.instAideLibrary.reset();
+  in.condMgrLibrary.reset();
+  in.hsApiLibrary.reset();
+  palm_desktop::RemoveDesktop();
+  platform::UnsetEnvironment(palm_desktop::kStateKeyVariable);
 }
 
 void WizardTest::Open(TWizardStart start) {

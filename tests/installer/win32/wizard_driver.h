@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
+#include "palm/desktop/desktop_state.h"
 #include "installer/feature_tree.h"
 #include "installer/installer_ui.h"
 #include "installer/wizard_navigation.h"
@@ -64,6 +65,14 @@ struct MenuLine {
 
 class WizardTest : public testing::Test {
 protected:
+  void TearDown() override;
+
+  // A Palm Desktop stand-in of the test's own with these users, and the
+  // installer's libraries started on it as the program starts them.
+  void UsePalmDesktop(std::vector<palm_desktop::User> users);
+  // The position of a card among the user's cards as the menus number them.
+  int CardPosition(std::int32_t userIndex, const std::string& name) const;
+
   void Open(TWizardStart start = TWizardStart::Welcome);
   bool IsOpen() const { return wizard && wizard->Handle() && IsWindow(wizard->Handle()); }
   TWizardPage Page() const { return wizard->CurrentPage(); }
@@ -123,6 +132,7 @@ protected:
   std::optional<std::string> runFailure;           // the run raises this
   TfrmInstallationWizard::TRunner run;             // the real run, when set
   std::unique_ptr<TfrmInstallationWizard> wizard;
+  bool desktopMade = false;
 };
 
 }  // namespace installer
