@@ -31,6 +31,8 @@ void UsersPage::Add(const std::string& name, bool ticked) {
   item.pszText = text.data();
   int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   ListView_SetCheckState(list, index, ticked);
+  // The panel may have been fitted to the window since the column was made.
+  ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 std::vector<bool> UsersPage::Ticks() const {

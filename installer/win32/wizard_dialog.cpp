@@ -21,13 +21,43 @@ HWND WizardDialog::OpenModeless(HWND owner) {
                             reinterpret_cast<LPARAM>(this));
 }
 
+namespace {
+
+// Dialog units become pixels by the dialog font's size, which differs from
+// one system to the next, while the wizard's frame is fixed in pixels: the
+// panel's controls are spread over the area it is given, keeping their
+// places relative to one another. Pictures keep their own size.
+void FitControls(HWND panel, const RECT& area) {
+  RECT laid;
+  GetClientRect(panel, &laid);
+  if (laid.right <= 0 || laid.bottom <= 0) return;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (laid.right == width && laid.bottom == height) return;
+  for (HWND control = GetWindow(panel, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&r), 2);
+    const int left = MulDiv(r.left, width, laid.right), top = MulDiv(r.top, height, laid.bottom);
+    wchar_t kind[16] = L"";
+    GetClassNameW(control, kind, 16);
+    const bool picture =
+        lstrcmpiW(kind, L"Static") == 0 && (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
+    const int w = picture ? r.right - r.left : MulDiv(r.right, width, laid.right) - left;
+    const int h = picture ? r.bottom - r.top : MulDiv(r.bottom, height, laid.bottom) - top;
+    MoveWindow(control, left, top, w, h, FALSE);
+  }
+}
+
+}  // namespace
+
 HWND WizardDialog::CreateChild(HWND parent, const RECT& area) {
   modal_ = false;
   HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent, Procedure,
                                    reinterpret_cast<LPARAM>(this));
-  if (window)
-    SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  if (!window) return nullptr;
+  FitControls(window, area);
+  SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   return window;
 }
 

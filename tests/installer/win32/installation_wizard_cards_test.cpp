@@ -106,6 +106,9 @@ struct QuestionCase {
   std::vector<std::int16_t> slotsOnYes;  // the program's slot per user
 };
 
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.what; }
+
+
 class WizardCardQuestionTest : public WizardCardsTest, public testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(WizardCardQuestionTest, YesSharesTheCardChoice) {

@@ -220,7 +220,8 @@ TEST_F(WizardTest, FolderBrowserStartsAtTheNearestExistingFolder) {
   Open();
   Next();
   ClickIn(P::InstallFolder, IDC_FOLDER_CHANGE);
-  auto browser = AnswerFolderBrowser();
+  std::wstring start = Wide(dir.Path());
+  auto browser = AnswerFolderBrowser(start.substr(start.find_last_of(L'\\') + 1));
   ClickIn(P::InstallFolder, IDC_FOLDER_BROWSE);
   EXPECT_TRUE(AwaitBrowser(browser));
   std::wstring chosen = PanelText(P::InstallFolder, IDC_FOLDER_EDIT);
@@ -476,6 +477,9 @@ struct SilentCase {
   TWizardStart start;
   P firstPage;
 };
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.what; }
+
 
 class WizardSilentTest : public WizardTest, public testing::WithParamInterface<SilentCase> {};
 

@@ -269,14 +269,29 @@ BOOL CALLBACK FindBrowser(HWND window, LPARAM context) {
 
 }  // namespace
 
-std::future<bool> WizardTest::AnswerFolderBrowser() {
+// The text of the folder the browser's tree has selected.
+static std::wstring BrowserSelection(HWND browser) {
+  HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+  if (!tree) return {};
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = TreeView_GetSelection(tree);
+  item.pszText = text;
+  item.cchTextMax = MAX_PATH;
+  if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+  return text;
+}
+
+std::future<bool> WizardTest::AnswerFolderBrowser(const std::wstring& startName) {
   HWND window = wizard->Handle();
-  return std::async(std::launch::async, [window] {
+  return std::async(std::launch::async, [window, startName] {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < limit) {
       BrowserSearch search{window, nullptr};
       EnumWindows(FindBrowser, reinterpret_cast<LPARAM>(&search));
-      if (search.found) {
+      // Answered once the browser shows the folder it was told to start at.
+      if (search.found && Lower(BrowserSelection(search.found)) == Lower(startName)) {
         SendMessageW(GetDlgItem(search.found, IDOK), BM_CLICK, 0, 0);
         return true;
       }
