@@ -23,7 +23,8 @@ using palm_desktop::User;
 const User kIvan{"Ivan", 0, "", {Card{1, "SD Card"}, Card{2, "Photos"}}};
 const User kOlga{"Olga", 0, "", {Card{5, "Backup"}}};
 const User kPetr{"Petr", 0, "", {}};
-const User kAnna{"Anna", 0, "", {Card{3, " sd card "}, Card{4, "Hidden", 0x706E7073}}};
+// Her first card listed is Music: a card of the chosen name is not her first.
+const User kAnna{"Anna", 0, "", {Card{3, " sd card "}, Card{4, "Hidden", 0x706E7073}, Card{6, "Music"}}};
 
 class WizardCardsTest : public WizardTest {
 protected:
@@ -70,7 +71,7 @@ TEST_F(WizardCardsTest, MenusListTheCurrentUsersCardsLastFirst) {
                                    {L"Install all to " + first, true},
                                    kRule,
                                    {L"Do Not Install", true}}));
-  // Anna's hidden slot is not offered.
+  // Anna's hidden slot is not offered; her cards too read last first.
   SendMessageW(Control(P::Features, IDC_FEATURE_USERS), CB_SETCURSEL, 1, 0);
   SendMessageW(wizard->PanelOf(P::Features), WM_COMMAND,
                MAKEWPARAM(IDC_FEATURE_USERS, CBN_SELCHANGE),
@@ -80,6 +81,7 @@ TEST_F(WizardCardsTest, MenusListTheCurrentUsersCardsLastFirst) {
                                    kRule,
                                    {L"Install To Palm", true},
                                    {L" sd card ", true},
+                                   {L"Music", true},
                                    kRule,
                                    {L"Do Not Install", true}}));
 }

@@ -15,6 +15,7 @@
 #include "installer/installer_ui.h"
 #include "installer/wizard_navigation.h"
 #include "installer/win32/feature_page.h"
+#include "installer/win32/installation_wizard.h"
 #include "installer/win32/feature_page_res.h"
 #include "installer/win32/folder_page_res.h"
 #include "installer/win32/message_page_res.h"
@@ -24,6 +25,7 @@
 #include "installer/win32/wizard_window.h"
 #include "installer/win32/wizard_window_res.h"
 #include "tests/installer/win32/wizard_driver.h"
+#include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -554,6 +556,31 @@ TEST_F(WizardTest, WithoutSettingsTheButtonsSaySo) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Installation Settings have not been loaded");
   EXPECT_EQ(Page(), P::Welcome);
+}
+
+// The wizard as the program shows it: modal, answered from another thread.
+TEST_F(WizardTest, ShownModallyItEndsAsThePersonEndsIt) {
+  struct Case {
+    bool silentPost;
+    TWizardStart start;
+    const wchar_t* button;
+    TWizardOutcome outcome;
+  };
+  for (Case c : {Case{false, TWizardStart::Welcome, L"Cancel", TWizardOutcome::Cancelled},
+                 Case{true, TWizardStart::PostInstallationMessage, L"OK", TWizardOutcome::Finished}}) {
+    in.silentMode = c.silentPost;
+    in.silentShowPostInstallMessage = c.silentPost;
+    in.postInstallMessageFile = dir.File("after.txt");
+    WriteBytes(in.postInstallMessageFile, "After");
+    auto pressed = testing_support::WhenWindowAppears(L"Quillon Corvane Wizard", [](HWND window) {
+      HWND cancel = GetDlgItem(window, IDCANCEL);
+      std::wstring caption = WindowText(cancel);
+      SendMessageW(cancel, BM_CLICK, 0, 0);
+      return caption;
+    });
+    EXPECT_EQ(ShowInstallationWizard(in, ui, c.start), c.outcome);
+    EXPECT_EQ(pressed.get(), c.button);
+  }
 }
 
 }  // namespace
