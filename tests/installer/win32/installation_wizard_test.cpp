@@ -166,6 +166,49 @@ TEST_F(WizardTest, ALicenceWithoutDefaultBlocksNextUntilAccepted) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+// Each page writes its line to the install log as it is shown, and each
+// check as it is made.
+TEST_F(WizardTest, PagesAndChecksWriteTheInstallLog) {
+  in.genDebugLog = true;
+  in.logPath = dir.File("qlinstall.log");
+  in.StartLog();
+  in.preInstallMessageFile = dir.File("licence.txt");
+  WriteBytes(in.preInstallMessageFile, "Terms");
+  in.showLicenseAgreement = true;
+  in.installationDirectory = "C:\\Program Files\\Ventara";
+  in.allowUserPathSelection = true;
+  Open();
+  Next();
+  Next();  // refused: the licence is not accepted
+  ClickIn(P::PreInstallMessage, IDC_MESSAGE_ACCEPT);
+  Next();
+  Next();
+  ASSERT_EQ(Page(), P::Final);
+  Next();
+  std::vector<std::string> lines = testing_support::ReadLines(in.logPath);
+  ASSERT_GE(lines.size(), 3u);
+  lines.erase(lines.begin(), lines.begin() + 3);  // the log's own heading
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "initializing introduction",
+                       "Validating Current Page",
+                       "initializing pre installation message",
+                       "Validating Current Page",
+                       "Validating preInstall Message",
+                       "Validating Current Page",
+                       "Validating preInstall Message",
+                       "initializing directory selection",
+                       "initially set to C:\\Program Files\\Ventara",
+                       "Validating Current Page",
+                       "Validating Directory Selection",
+                       "initializing progress form",
+                       "initializing final form",
+                       "final form initialized",
+                       "Installation Complete.  Exiting Installer",
+                   }));
+}
+
 TEST_F(WizardTest, DefaultAcceptanceSelectsAButton) {
   for (bool accept : {true, false}) {
     SCOPED_TRACE(accept);
