@@ -61,21 +61,14 @@ void EnableCommand(HMENU menu, int id, bool enable) {
 FeaturePage::FeaturePage(TPalmInstaller& in, TInstallerUi& ui, HIMAGELIST images)
     : WizardDialog(IDD_FEATURE_PAGE), in_(in), ui_(ui), images_(images) {}
 
-FeaturePage::~FeaturePage() {
-  if (fileMenu_) DestroyMenu(fileMenu_);
-  if (groupMenu_) DestroyMenu(groupMenu_);
-  for (HBITMAP icon : menuIcons_) DeleteObject(icon);
-  if (bold_) DeleteObject(bold_);
-}
-
 void FeaturePage::OnInit() {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
   LOGFONTW face{};
   GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
   face.lfWeight = FW_BOLD;
-  bold_ = CreateFontIndirectW(&face);
+  bold_.Reset(CreateFontIndirectW(&face));
   for (int id : {IDC_FEATURE_USER_LABEL, IDC_FEATURE_LABEL})
-    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
+    SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()), FALSE);
 
   HWND tree = Item(IDC_FEATURE_TREE);
   TreeView_SetImageList(tree, images_, TVSIL_NORMAL);
@@ -91,23 +84,23 @@ void FeaturePage::OnInit() {
     FillRect(memory, &all, GetSysColorBrush(COLOR_MENU));
     ImageList_Draw(images_, icon, memory, 0, 0, ILD_TRANSPARENT);
     SelectObject(memory, old);
-    menuIcons_.push_back(bitmap);
+    menuIcons_.emplace_back(bitmap);
   }
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
 
-  fileMenu_ = CreatePopupMenu();
-  AppendItem(fileMenu_, IDM_FILE_INSTALL, L"Install", menuIcons_[0]);
-  AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
-  AppendItem(fileMenu_, IDM_FILE_TO_PALM, L"Install To Palm", menuIcons_[1]);
-  AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
-  AppendItem(fileMenu_, IDM_FILE_DO_NOT_INSTALL, L"Do Not Install", menuIcons_[3]);
-  groupMenu_ = CreatePopupMenu();
-  AppendItem(groupMenu_, IDM_GROUP_INSTALL_ALL, L"Install all files", menuIcons_[0]);
-  AppendMenuW(groupMenu_, MF_SEPARATOR, 0, nullptr);
-  AppendItem(groupMenu_, IDM_GROUP_TO_PALM, L"Install all files To Palm", menuIcons_[1]);
-  AppendMenuW(groupMenu_, MF_SEPARATOR, 0, nullptr);
-  AppendItem(groupMenu_, IDM_GROUP_DO_NOT_INSTALL, L"Do Not Install", menuIcons_[3]);
+  fileMenu_.Reset(CreatePopupMenu());
+  AppendItem(fileMenu_.Get(), IDM_FILE_INSTALL, L"Install", menuIcons_[0].Get());
+  AppendMenuW(fileMenu_.Get(), MF_SEPARATOR, 0, nullptr);
+  AppendItem(fileMenu_.Get(), IDM_FILE_TO_PALM, L"Install To Palm", menuIcons_[1].Get());
+  AppendMenuW(fileMenu_.Get(), MF_SEPARATOR, 0, nullptr);
+  AppendItem(fileMenu_.Get(), IDM_FILE_DO_NOT_INSTALL, L"Do Not Install", menuIcons_[3].Get());
+  groupMenu_.Reset(CreatePopupMenu());
+  AppendItem(groupMenu_.Get(), IDM_GROUP_INSTALL_ALL, L"Install all files", menuIcons_[0].Get());
+  AppendMenuW(groupMenu_.Get(), MF_SEPARATOR, 0, nullptr);
+  AppendItem(groupMenu_.Get(), IDM_GROUP_TO_PALM, L"Install all files To Palm", menuIcons_[1].Get());
+  AppendMenuW(groupMenu_.Get(), MF_SEPARATOR, 0, nullptr);
+  AppendItem(groupMenu_.Get(), IDM_GROUP_DO_NOT_INSTALL, L"Do Not Install", menuIcons_[3].Get());
 }
 
 int FeaturePage::CurrentUser() const {
@@ -149,8 +142,8 @@ void FeaturePage::Prepare() {
 
 void FeaturePage::RemoveCardItems() {
   for (int position = 0; position < IDM_CARD_LIMIT; ++position) {
-    DeleteMenu(fileMenu_, static_cast<UINT>(IDM_FILE_CARD + position), MF_BYCOMMAND);
-    DeleteMenu(groupMenu_, static_cast<UINT>(IDM_GROUP_CARD + position), MF_BYCOMMAND);
+    DeleteMenu(fileMenu_.Get(), static_cast<UINT>(IDM_FILE_CARD + position), MF_BYCOMMAND);
+    DeleteMenu(groupMenu_.Get(), static_cast<UINT>(IDM_GROUP_CARD + position), MF_BYCOMMAND);
   }
 }
 
@@ -163,13 +156,13 @@ void FeaturePage::InsertCardItems() {
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
-    item.hbmpItem = menuIcons_[2];
+    item.hbmpItem = menuIcons_[2].Get();
     item.wID = static_cast<UINT>(IDM_FILE_CARD + position);
     item.dwTypeData = name.data();
-    InsertMenuItemW(fileMenu_, kFileCardPosition, TRUE, &item);
+    InsertMenuItemW(fileMenu_.Get(), kFileCardPosition, TRUE, &item);
     item.wID = static_cast<UINT>(IDM_GROUP_CARD + position);
     item.dwTypeData = group.data();
-    InsertMenuItemW(groupMenu_, kGroupCardPosition, TRUE, &item);
+    InsertMenuItemW(groupMenu_.Get(), kGroupCardPosition, TRUE, &item);
   }
 }
 
@@ -184,8 +177,7 @@ void FeaturePage::ApplyCurrentUser() {
 
 void FeaturePage::BuildTree() {
   tree_ = BuildFeatureTree(
-      in_,
-      [](const TPalmInstallerFile& file) { return platform::FileSizeOf(file.sourcePath); },
+      in_, [](const TPalmInstallerFile& file) { return platform::FileSizeOf(file.sourcePath); },
       [](std::uint64_t bytes) { return FormatByteSize(bytes); });
   HWND tree = Item(IDC_FEATURE_TREE);
   root_ = InsertItem(tree, TVI_ROOT, tree_.rootLabel, GroupImage(TChoice::Pc), 0);
@@ -265,18 +257,20 @@ void FeaturePage::Clicked(bool rightButton) {
   HMENU menu = nullptr;
   if (!node.children.empty()) {
     TGroupMenuState s = GroupMenuState(node, in_);
-    EnableCommand(groupMenu_, IDM_GROUP_INSTALL_ALL, s.installAll);
-    EnableCommand(groupMenu_, IDM_GROUP_TO_PALM, s.installAllToPalm);
-    for (std::size_t i = 0; i < cards_.size(); ++i) EnableCommand(groupMenu_, IDM_GROUP_CARD + static_cast<int>(i), s.cards);
-    EnableCommand(groupMenu_, IDM_GROUP_DO_NOT_INSTALL, s.doNotInstall);
-    menu = groupMenu_;
+    EnableCommand(groupMenu_.Get(), IDM_GROUP_INSTALL_ALL, s.installAll);
+    EnableCommand(groupMenu_.Get(), IDM_GROUP_TO_PALM, s.installAllToPalm);
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+      EnableCommand(groupMenu_.Get(), IDM_GROUP_CARD + static_cast<int>(i), s.cards);
+    EnableCommand(groupMenu_.Get(), IDM_GROUP_DO_NOT_INSTALL, s.doNotInstall);
+    menu = groupMenu_.Get();
   } else if (node.info) {
     TFileMenuState s = FileMenuState(in_.installationFiles.at(static_cast<std::size_t>(node.info->fileIndex)));
-    EnableCommand(fileMenu_, IDM_FILE_INSTALL, s.install);
-    EnableCommand(fileMenu_, IDM_FILE_TO_PALM, s.installToPalm);
-    for (std::size_t i = 0; i < cards_.size(); ++i) EnableCommand(fileMenu_, IDM_FILE_CARD + static_cast<int>(i), s.cards);
-    EnableCommand(fileMenu_, IDM_FILE_DO_NOT_INSTALL, s.doNotInstall);
-    menu = fileMenu_;
+    EnableCommand(fileMenu_.Get(), IDM_FILE_INSTALL, s.install);
+    EnableCommand(fileMenu_.Get(), IDM_FILE_TO_PALM, s.installToPalm);
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+      EnableCommand(fileMenu_.Get(), IDM_FILE_CARD + static_cast<int>(i), s.cards);
+    EnableCommand(fileMenu_.Get(), IDM_FILE_DO_NOT_INSTALL, s.doNotInstall);
+    menu = fileMenu_.Get();
   }
   if (!menu) return;
   RECT text{};
@@ -301,13 +295,26 @@ void FeaturePage::Choose(int id) {
     if (group) ChooseForGroup(node, in_, TChoice::Card, id - IDM_GROUP_CARD);
   } else {
     switch (id) {
-      case IDM_FILE_INSTALL: if (!group) ChooseForFile(node, TChoice::Pc, -1); break;
-      case IDM_FILE_TO_PALM: if (!group) ChooseForFile(node, TChoice::Handheld, -1); break;
-      case IDM_FILE_DO_NOT_INSTALL: if (!group) ChooseForFile(node, TChoice::DoNotInstall, -1); break;
-      case IDM_GROUP_INSTALL_ALL: if (group) ChooseForGroup(node, in_, TChoice::Pc, -1); break;
-      case IDM_GROUP_TO_PALM: if (group) ChooseForGroup(node, in_, TChoice::Handheld, -1); break;
-      case IDM_GROUP_DO_NOT_INSTALL: if (group) ChooseForGroup(node, in_, TChoice::DoNotInstall, -1); break;
-      default: return;
+      case IDM_FILE_INSTALL:
+        if (!group) ChooseForFile(node, TChoice::Pc, -1);
+        break;
+      case IDM_FILE_TO_PALM:
+        if (!group) ChooseForFile(node, TChoice::Handheld, -1);
+        break;
+      case IDM_FILE_DO_NOT_INSTALL:
+        if (!group) ChooseForFile(node, TChoice::DoNotInstall, -1);
+        break;
+      case IDM_GROUP_INSTALL_ALL:
+        if (group) ChooseForGroup(node, in_, TChoice::Pc, -1);
+        break;
+      case IDM_GROUP_TO_PALM:
+        if (group) ChooseForGroup(node, in_, TChoice::Handheld, -1);
+        break;
+      case IDM_GROUP_DO_NOT_INSTALL:
+        if (group) ChooseForGroup(node, in_, TChoice::DoNotInstall, -1);
+        break;
+      default:
+        return;
     }
   }
   ShowImages();

@@ -14,6 +14,7 @@
 #include "installer/card_queries.h"
 #include "installer/feature_tree.h"
 #include "installer/win32/wizard_dialog.h"
+#include "installer/win32/wizard_handles.h"
 
 class TPalmInstaller;
 class TInstallerUi;
@@ -24,7 +25,6 @@ class FeaturePage : public WizardDialog {
 public:
   // `images`: the tree's images 0 to 10, owned by the caller.
   FeaturePage(TPalmInstaller& in, TInstallerUi& ui, HIMAGELIST images);
-  ~FeaturePage() override;
 
   // A showing of the page.
   void Prepare();
@@ -65,11 +65,11 @@ private:
   HTREEITEM root_ = nullptr;
   std::vector<HTREEITEM> topItems_;
   std::vector<std::vector<HTREEITEM>> childItems_;
-  HMENU fileMenu_ = nullptr;
-  HMENU groupMenu_ = nullptr;
+  MenuOwner fileMenu_;
+  MenuOwner groupMenu_;
   HMENU rightClickMenu_ = nullptr;  // the menu the last click on an image opened
-  std::vector<HBITMAP> menuIcons_;
-  HFONT bold_ = nullptr;
+  std::vector<BitmapOwner> menuIcons_;
+  FontOwner bold_;
   std::vector<TCardSlot> cards_;  // the current user's, in the menus' order of positions
   POINT lastPress_{};             // where the mouse last pressed the tree, tree pixels
 };

@@ -10,8 +10,8 @@ namespace installer {
 TWizardOutcome ShowInstallationWizard(TPalmInstaller& in, TInstallerUi& ui, TWizardStart start) {
   TfrmInstallationWizard wizard(&in, ui, start);
   if (wizard.ShowModal(nullptr) == -1)
-    throw EInstallationError("The installation wizard cannot open its window (error " +
-                             std::to_string(GetLastError()) + ")");
+    throw EInstallationError("The installation wizard cannot open its window (error " + std::to_string(GetLastError()) +
+                             ")");
   return wizard.Outcome();
 }
 

@@ -49,10 +49,13 @@ void MessagePage::ShowLicence(bool show) {
 }
 
 // Asked of the control's own style: the page itself may be hidden.
-bool MessagePage::LicenceShown() const { return (GetWindowLongW(Item(IDC_MESSAGE_ACCEPT), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool MessagePage::LicenceShown() const {
+  return (GetWindowLongW(Item(IDC_MESSAGE_ACCEPT), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 void MessagePage::Select(bool accept) {
-  CheckRadioButton(Handle(), IDC_MESSAGE_ACCEPT, IDC_MESSAGE_DECLINE, accept ? IDC_MESSAGE_ACCEPT : IDC_MESSAGE_DECLINE);
+  CheckRadioButton(Handle(), IDC_MESSAGE_ACCEPT, IDC_MESSAGE_DECLINE,
+                   accept ? IDC_MESSAGE_ACCEPT : IDC_MESSAGE_DECLINE);
 }
 
 bool MessagePage::AcceptSelected() const { return IsDlgButtonChecked(Handle(), IDC_MESSAGE_ACCEPT) == BST_CHECKED; }

@@ -48,8 +48,8 @@ const wchar_t TfrmInstallationWizard::kCaption[] = L"Quillon Corvane Wizard";
 
 void LoadWizardControls() {
   static const bool loaded = [] {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
-                                                       ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{
+        sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     return LoadLibraryW(L"riched20.dll") != nullptr;
   }();
@@ -63,8 +63,7 @@ INT_PTR WizardPanel::OnMessage(UINT message, WPARAM wParam, LPARAM, bool& handle
   return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
 }
 
-TfrmInstallationWizard::TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start,
-                                               TRunner run)
+TfrmInstallationWizard::TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start, TRunner run)
     : WizardDialog(IDD_WIZARD), in_(in), ui_(ui), start_(start), run_(std::move(run)) {
   LoadWizardControls();
 }
@@ -79,9 +78,6 @@ TfrmInstallationWizard::~TfrmInstallationWizard() {
   welcome_.reset();
   header_.reset();
   progress_.reset();
-  if (images_) ImageList_Destroy(images_);
-  if (bold_) DeleteObject(bold_);
-  if (welcomeFont_) DeleteObject(welcomeFont_);
 }
 
 void TfrmInstallationWizard::Layout() {
@@ -100,14 +96,14 @@ void TfrmInstallationWizard::Layout() {
 
 void TfrmInstallationWizard::OnInit() {
   Layout();
-  bold_ = DerivedFont(Handle(), 1, 1);
-  welcomeFont_ = DerivedFont(Handle(), 3, 2);
+  bold_.Reset(DerivedFont(Handle(), 1, 1));
+  welcomeFont_.Reset(DerivedFont(Handle(), 3, 2));
 
   HBITMAP strip = static_cast<HBITMAP>(
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_FEATURE_IMAGES), IMAGE_BITMAP, 0, 0, 0));
-  images_ = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 11, 0);
+  images_.Reset(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 11, 0));
   if (strip) {
-    ImageList_AddMasked(images_, strip, RGB(255, 0, 255));
+    ImageList_AddMasked(images_.Get(), strip, RGB(255, 0, 255));
     DeleteObject(strip);
   }
 
@@ -117,9 +113,10 @@ void TfrmInstallationWizard::OnInit() {
   header_->CreateChild(Handle(), kHeaderArea);
   progress_ = std::make_unique<WizardPanel>(IDD_PROGRESS_PAGE, false);
   progress_->CreateChild(Handle(), kContentArea);
-  SendMessageW(GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(welcomeFont_),
+  SendMessageW(GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE), WM_SETFONT,
+               reinterpret_cast<WPARAM>(welcomeFont_.Get()), FALSE);
+  SendMessageW(GetDlgItem(header_->Handle(), IDC_HEADER_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()),
                FALSE);
-  SendMessageW(GetDlgItem(header_->Handle(), IDC_HEADER_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
   SendMessageW(GetDlgItem(progress_->Handle(), IDC_PROGRESS_BAR), PBM_SETSTEP, 1, 0);
 
   TWizardPage first = TWizardPage::Welcome;
@@ -128,7 +125,7 @@ void TfrmInstallationWizard::OnInit() {
     message_->CreateChild(Handle(), kContentArea);
     folder_ = std::make_unique<FolderPage>(*in_);
     folder_->CreateChild(Handle(), kContentArea);
-    features_ = std::make_unique<FeaturePage>(*in_, ui_, images_);
+    features_ = std::make_unique<FeaturePage>(*in_, ui_, images_.Get());
     features_->CreateChild(Handle(), kContentArea);
     users_ = std::make_unique<UsersPage>();
     users_->CreateChild(Handle(), kContentArea);
@@ -154,15 +151,23 @@ HWND TfrmInstallationWizard::PanelOf(TWizardPage page) const {
   auto handle = [](const auto& panel) { return panel ? panel->Handle() : nullptr; };
   switch (page) {
     case TWizardPage::Welcome:
-    case TWizardPage::Final: return handle(welcome_);
+    case TWizardPage::Final:
+      return handle(welcome_);
     case TWizardPage::PreInstallMessage:
-    case TWizardPage::PostInstallMessage: return handle(message_);
-    case TWizardPage::InstallFolder: return handle(folder_);
-    case TWizardPage::Features: return handle(features_);
-    case TWizardPage::UserSelection: return handle(users_);
-    case TWizardPage::ShortcutFolder: return handle(shortcut_);
-    case TWizardPage::Progress: return handle(progress_);
-    case TWizardPage::Close: break;
+    case TWizardPage::PostInstallMessage:
+      return handle(message_);
+    case TWizardPage::InstallFolder:
+      return handle(folder_);
+    case TWizardPage::Features:
+      return handle(features_);
+    case TWizardPage::UserSelection:
+      return handle(users_);
+    case TWizardPage::ShortcutFolder:
+      return handle(shortcut_);
+    case TWizardPage::Progress:
+      return handle(progress_);
+    case TWizardPage::Close:
+      break;
   }
   return nullptr;
 }
@@ -194,7 +199,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   currentPage_ = page;
   for (HWND panel : {welcome_->Handle(), header_->Handle(), progress_->Handle()}) ShowWindow(panel, SW_HIDE);
   for (WizardDialog* content : std::initializer_list<WizardDialog*>{message_.get(), folder_.get(), features_.get(),
-                                                                     users_.get(), shortcut_.get()})
+                                                                    users_.get(), shortcut_.get()})
     if (content) ShowWindow(content->Handle(), SW_HIDE);
   ShowItem(IDC_HEADER_LINE, false);
   int number = static_cast<int>(page);
@@ -208,7 +213,8 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
     case TWizardPage::Welcome:
       Log("initializing introduction");
       SetWindowTextW(welcomeTitle, Wide("Welcome to the Quillon Corvane Wizard for " + product).c_str());
-      SetWindowTextW(welcomeText, Wide("This wizard will walk you through the steps necessary to install " + product).c_str());
+      SetWindowTextW(welcomeText,
+                     Wide("This wizard will walk you through the steps necessary to install " + product).c_str());
       ShowWindow(welcome_->Handle(), SW_SHOW);
       break;
     case TWizardPage::PreInstallMessage:
@@ -244,9 +250,9 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
     case TWizardPage::ShortcutFolder:
       Log("initializing shortcut directory selection");
       shortcut_->Prepare(GetProgramsMenuFolder());
-      ShowWizardPanel(*shortcut_, "Select a Shortcut Location",
-                      "Please select the folder on the Start Menu where you would like to create shortcuts for " +
-                          product + ".");
+      ShowWizardPanel(
+          *shortcut_, "Select a Shortcut Location",
+          "Please select the folder on the Start Menu where you would like to create shortcuts for " + product + ".");
       break;
     case TWizardPage::Progress:
       RunProgressPage();
@@ -297,9 +303,14 @@ void TfrmInstallationWizard::Go(const TNavigation& route) {
   bool stays = false;
   for (TWizardAction action : route.actions) {
     switch (action) {
-      case TWizardAction::None: break;
-      case TWizardAction::ChooseAllUsers: ChooseAllUsers(); break;
-      case TWizardAction::ChooseFirstUser: ChooseFirstUser(); break;
+      case TWizardAction::None:
+        break;
+      case TWizardAction::ChooseAllUsers:
+        ChooseAllUsers();
+        break;
+      case TWizardAction::ChooseFirstUser:
+        ChooseFirstUser();
+        break;
       case TWizardAction::HideWindow:
         ShowWindow(Handle(), SW_HIDE);
         hiddenForRun_ = true;
@@ -333,8 +344,10 @@ bool TfrmInstallationWizard::CheckPage() {
       for (std::size_t i = 0; i < ticks.size() && i < in_->hotSyncUsers.size(); ++i)
         if (ticks[i]) in_->installerUsers.emplace_back(in_->hotSyncUsers[i], in_->installationFiles);
       switch (CheckUserSelection(in_->installerUsers.size(), WizardFacts(*in_).usesPalmUserFolder)) {
-        case TUserSelectionVerdict::Pass: return true;
-        case TUserSelectionVerdict::Fail: return false;
+        case TUserSelectionVerdict::Pass:
+          return true;
+        case TUserSelectionVerdict::Fail:
+          return false;
         case TUserSelectionVerdict::AskNoUsers:
           return ui_.ShowMessage(kNoUsersText, kNoUsersCaption, TBoxIcon::Question, TBoxButtons::YesNo) ==
                  TBoxAnswer::Yes;

@@ -19,6 +19,7 @@
 #include "installer/win32/installation_run.h"
 #include "installer/win32/installation_wizard.h"
 #include "installer/win32/wizard_dialog.h"
+#include "installer/win32/wizard_handles.h"
 
 class TPalmInstaller;
 
@@ -102,9 +103,9 @@ private:
   bool running_ = false;   // the installation run is under way
   bool finished_ = false;  // the window was told to close
   bool hiddenForRun_ = false;
-  HIMAGELIST images_ = nullptr;
-  HFONT bold_ = nullptr;
-  HFONT welcomeFont_ = nullptr;
+  ImageListOwner images_;
+  FontOwner bold_;
+  FontOwner welcomeFont_;
   std::unique_ptr<WizardPanel> welcome_;
   std::unique_ptr<WizardPanel> header_;
   std::unique_ptr<WizardPanel> progress_;

@@ -189,7 +189,7 @@ TEST_F(FeatureTreeTest, GroupChoicesReachEveryChild) {
 
 TEST_F(FeatureTreeTest, StoredChoicesUseTheCardsSlotNumbers) {
   const std::vector<TCardSlot> cards{{7, "SD Card"}, {3, "Memory Stick"}};
-  ChooseForFile(tree.nodes[0], TChoice::Card, 1);         // Program on the second card listed
+  ChooseForFile(tree.nodes[0], TChoice::Card, 1);           // Program on the second card listed
   ChooseForFile(tree.nodes[3], TChoice::DoNotInstall, -1);  // a single-file group left out
   TInstallerUser user(THotSyncUser{0, "Ivan"}, in.installationFiles);
 
@@ -232,9 +232,9 @@ TEST(FeatureSharing, CardChoicesFollowTheCardsNames) {
   TInstallerUser sameName(THotSyncUser{1, "Olga"}, files);
   TInstallerUser otherNames(THotSyncUser{2, "Petr"}, files);
   TInstallerUser noCards(THotSyncUser{3, "Anna"}, files);
-  ShareFeatureChoices(first, firstCards,
-                      {{&sameName, {{0, "SD"}, {9, " photos "}}}, {&otherNames, {{5, "Backup"}, {6, "Music"}}},
-                       {&noCards, {}}});
+  ShareFeatureChoices(
+      first, firstCards,
+      {{&sameName, {{0, "SD"}, {9, " photos "}}}, {&otherNames, {{5, "Backup"}, {6, "Music"}}}, {&noCards, {}}});
   for (const TInstallerUser* u : {&sameName, &otherNames, &noCards})
     EXPECT_EQ(u->fileChoices, first.fileChoices) << u->userName;
   EXPECT_EQ(sameName.fileSlots, (std::vector<std::int16_t>{9, -1, -1}));

@@ -55,35 +55,31 @@ TEST_F(WizardCardsTest, MenusListTheCurrentUsersCardsLastFirst) {
   std::vector<TCardSlot> cards = ListCards(in, 0);
   ASSERT_EQ(cards.size(), 2u);
   std::wstring first = Wide(cards[0].name), second = Wide(cards[1].name);
-  EXPECT_EQ(ClickNode({0, std::nullopt}, true),
-            (std::vector<MenuLine>{{L"Install", false},
-                                   kRule,
-                                   {L"Install To Palm", true},
-                                   {second, true},
-                                   {first, true},
-                                   kRule,
-                                   {L"Do Not Install", true}}));
-  EXPECT_EQ(ClickNode({1, std::nullopt}, true),
-            (std::vector<MenuLine>{{L"Install all files", false},
-                                   kRule,
-                                   {L"Install all files To Palm", true},
-                                   {L"Install all to " + second, true},
-                                   {L"Install all to " + first, true},
-                                   kRule,
-                                   {L"Do Not Install", true}}));
+  EXPECT_EQ(ClickNode({0, std::nullopt}, true), (std::vector<MenuLine>{{L"Install", false},
+                                                                       kRule,
+                                                                       {L"Install To Palm", true},
+                                                                       {second, true},
+                                                                       {first, true},
+                                                                       kRule,
+                                                                       {L"Do Not Install", true}}));
+  EXPECT_EQ(ClickNode({1, std::nullopt}, true), (std::vector<MenuLine>{{L"Install all files", false},
+                                                                       kRule,
+                                                                       {L"Install all files To Palm", true},
+                                                                       {L"Install all to " + second, true},
+                                                                       {L"Install all to " + first, true},
+                                                                       kRule,
+                                                                       {L"Do Not Install", true}}));
   // Anna's hidden slot is not offered; her cards too read last first.
   SendMessageW(Control(P::Features, IDC_FEATURE_USERS), CB_SETCURSEL, 1, 0);
-  SendMessageW(wizard->PanelOf(P::Features), WM_COMMAND,
-               MAKEWPARAM(IDC_FEATURE_USERS, CBN_SELCHANGE),
+  SendMessageW(wizard->PanelOf(P::Features), WM_COMMAND, MAKEWPARAM(IDC_FEATURE_USERS, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(Control(P::Features, IDC_FEATURE_USERS)));
-  EXPECT_EQ(ClickNode({0, std::nullopt}, true),
-            (std::vector<MenuLine>{{L"Install", false},
-                                   kRule,
-                                   {L"Install To Palm", true},
-                                   {L" sd card ", true},
-                                   {L"Music", true},
-                                   kRule,
-                                   {L"Do Not Install", true}}));
+  EXPECT_EQ(ClickNode({0, std::nullopt}, true), (std::vector<MenuLine>{{L"Install", false},
+                                                                       kRule,
+                                                                       {L"Install To Palm", true},
+                                                                       {L" sd card ", true},
+                                                                       {L"Music", true},
+                                                                       kRule,
+                                                                       {L"Do Not Install", true}}));
 }
 
 TEST_F(WizardCardsTest, InstallAllToACardSetsItForEveryFileOfTheGroup) {
@@ -109,7 +105,6 @@ struct QuestionCase {
 };
 
 void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.what; }
-
 
 class WizardCardQuestionTest : public WizardCardsTest, public testing::WithParamInterface<QuestionCase> {};
 
@@ -155,19 +150,25 @@ TEST_P(WizardCardAnswerNoTest, NoClearsTheCheckBoxAndStays) {
 }
 
 const QuestionCase kQuestions[] = {
-    {"neither", {kIvan, kOlga, kPetr},
+    {"neither",
+     {kIvan, kOlga, kPetr},
      "Not all users selected for installation have installable expansion cards\nand not all selected expansion cards "
      "are available for all users with\nexpansion cards.\n\nDo you want Quillon Corvane Wizard to install directly to "
      "the Palm\ndevice, or the first installable expansion card, for those users?",
-     "Quillon Corvane Wizard", {1, 5, -1}},
-    {"cardsMissing", {kIvan, kPetr},
+     "Quillon Corvane Wizard",
+     {1, 5, -1}},
+    {"cardsMissing",
+     {kIvan, kPetr},
      "Not all users selected for installation have installable expansion cards.\n\nDo you want Quillon Corvane "
      "Wizard to install directly to the Palm\ndevice for those users?",
-     "Quillon Corvane Wizard ", {1, -1}},
-    {"namesMissing", {kIvan, kOlga},
+     "Quillon Corvane Wizard ",
+     {1, -1}},
+    {"namesMissing",
+     {kIvan, kOlga},
      "Not all users selected for installation have a matching expansion card.\n\nDo you want Quillon Corvane Wizard "
      "to install directly to the first\ninstallable expansion card for those users?",
-     "Quillon Corvane Wizard", {1, 5}},
+     "Quillon Corvane Wizard",
+     {1, 5}},
     {"everyoneHasIt", {kIvan, kAnna}, "", "", {1, 3}},
 };
 std::string CaseName(const testing::TestParamInfo<QuestionCase>& info) { return info.param.what; }

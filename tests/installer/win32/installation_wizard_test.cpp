@@ -525,7 +525,6 @@ struct SilentCase {
 
 void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.what; }
 
-
 class WizardSilentTest : public WizardTest, public testing::WithParamInterface<SilentCase> {};
 
 TEST_P(WizardSilentTest, OpensOnTheOverriddenPage) {

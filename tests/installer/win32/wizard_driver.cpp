@@ -36,9 +36,9 @@ TBoxAnswer ScriptedUi::ShowMessage(const std::string& text, const std::string& c
 
 void WizardTest::UsePalmDesktop(std::vector<palm_desktop::User> users) {
   static int count = 0;
-  platform::SetEnvironment(palm_desktop::kStateKeyVariable,
-                           std::string(palm_desktop::kDefaultStateKey) + "\\wizard-" +
-                               std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(++count));
+  platform::SetEnvironment(palm_desktop::kStateKeyVariable, std::string(palm_desktop::kDefaultStateKey) + "\\wizard-" +
+                                                                std::to_string(platform::CurrentProcessId()) + "-" +
+                                                                std::to_string(++count));
   palm_desktop::SetupOptions options;
   options.hotSyncFolder = dir.File("HotSync");
   options.buildFolder = palm_desktop::ProgramFolder();

@@ -92,7 +92,9 @@ protected:
   bool Visible(TWizardPage page, int id) const {
     return (GetWindowLongW(Control(page, id), GWL_STYLE) & WS_VISIBLE) != 0;
   }
-  bool Checked(TWizardPage page, int id) const { return SendMessageW(Control(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  bool Checked(TWizardPage page, int id) const {
+    return SendMessageW(Control(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
   void ClickIn(TWizardPage page, int id) { SendMessageW(Control(page, id), BM_CLICK, 0, 0); }
 
   // The users page.
@@ -130,8 +132,8 @@ protected:
   ScriptedUi ui;
   RecordedRun recorded;
   std::function<void(TProgressView&)> duringRun;  // what the person does while the run goes on
-  std::optional<std::string> runFailure;           // the run raises this
-  TfrmInstallationWizard::TRunner run;             // the real run, when set
+  std::optional<std::string> runFailure;          // the run raises this
+  TfrmInstallationWizard::TRunner run;            // the real run, when set
   std::unique_ptr<TfrmInstallationWizard> wizard;
   bool desktopMade = false;
 };

@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
 
   // A Palm Desktop of the program's own: three users, two with cards.
-  platform::SetEnvironment(palm_desktop::kStateKeyVariable, std::string(palm_desktop::kDefaultStateKey) +
-                                                                "\\screens-" +
+  platform::SetEnvironment(palm_desktop::kStateKeyVariable, std::string(palm_desktop::kDefaultStateKey) + "\\screens-" +
                                                                 std::to_string(platform::CurrentProcessId()));
   palm_desktop::SetupOptions desktop;
   desktop.hotSyncFolder = dir + "\\HotSync";
