@@ -15,6 +15,7 @@
 #include "installer/installer_ui.h"
 #include "installer/wizard_navigation.h"
 #include "installer/win32/feature_page.h"
+#include "installer/win32/system_folders.h"
 #include "installer/win32/installation_wizard.h"
 #include "installer/win32/feature_page_res.h"
 #include "installer/win32/folder_page_res.h"
@@ -300,6 +301,32 @@ TEST_F(WizardTest, InvalidShortcutFolderIsRefusedWithABox) {
   SetPanelText(P::ShortcutFolder, IDC_SHORTCUT_EDIT, L"Sales\\Ventara");
   Next();
   EXPECT_EQ(recorded.shortcutFolder, "Sales\\Ventara");
+}
+
+// The list shows the Start menu's program folders; a click on one puts it
+// in front of the product's folder.
+TEST_F(WizardTest, ShortcutFolderListOffersTheProgramsFolders) {
+  std::string programs = GetProgramsMenuFolder();
+  std::string mine = "Wizard test " + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA((programs + "\\" + mine).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  in.allowUserShortcutPathPrompt = true;
+  in.shortcutFolder = "Ventara";
+  Open();
+  Next();
+  ASSERT_EQ(Page(), P::ShortcutFolder);
+  HWND list = Control(P::ShortcutFolder, IDC_SHORTCUT_LIST);
+  LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>(Wide(mine).c_str()));
+  RemoveDirectoryA((programs + "\\" + mine).c_str());
+  ASSERT_NE(index, LB_ERR);
+  RECT item{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(PanelText(P::ShortcutFolder, IDC_SHORTCUT_EDIT), Wide(mine) + L"\\Ventara");
+  Next();
+  EXPECT_EQ(recorded.shortcutFolder, mine + "\\Ventara");
 }
 
 TEST_F(WizardTest, NoUserTickedAsksOrRefuses) {
