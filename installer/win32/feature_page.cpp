@@ -62,11 +62,7 @@ FeaturePage::FeaturePage(TPalmInstaller& in, TInstallerUi& ui, HIMAGELIST images
     : WizardDialog(IDD_FEATURE_PAGE), in_(in), ui_(ui), images_(images) {}
 
 void FeaturePage::OnInit() {
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
-  LOGFONTW face{};
-  GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
-  face.lfWeight = FW_BOLD;
-  bold_.Reset(CreateFontIndirectW(&face));
+  bold_ = BoldFontOf(Handle());
   for (int id : {IDC_FEATURE_USER_LABEL, IDC_FEATURE_LABEL})
     SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()), FALSE);
 

@@ -10,6 +10,8 @@ namespace installer {
 UsersPage::UsersPage() : WizardDialog(IDD_USERS_PAGE) {}
 
 void UsersPage::OnInit() {
+  bold_ = BoldFontOf(Handle());
+  SendMessageW(Item(IDC_USERS_LABEL), WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()), FALSE);
   HWND list = Item(IDC_USERS_LIST);
   ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   RECT area;

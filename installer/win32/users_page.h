@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "installer/win32/wizard_dialog.h"
+#include "installer/win32/wizard_handles.h"
 
 namespace installer {
 
@@ -17,6 +18,9 @@ public:
 
 protected:
   void OnInit() override;
+
+private:
+  FontOwner bold_;
 };
 
 }  // namespace installer

@@ -42,4 +42,14 @@ using BitmapOwner = OwnedHandle<HBITMAP, DeleteGdiObject>;
 using MenuOwner = OwnedHandle<HMENU, DestroyMenuHandle>;
 using ImageListOwner = OwnedHandle<HIMAGELIST, DestroyImageList>;
 
+// A bold variant of the window's font, `scale` times its height.
+inline FontOwner BoldFontOf(HWND window, int scaleNumerator = 1, int scaleDenominator = 1) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  LOGFONTW face{};
+  GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+  face.lfWeight = FW_BOLD;
+  face.lfHeight = MulDiv(face.lfHeight, scaleNumerator, scaleDenominator);
+  return FontOwner(CreateFontIndirectW(&face));
+}
+
 }  // namespace installer

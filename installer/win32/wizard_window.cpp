@@ -29,14 +29,6 @@ constexpr RECT kContentArea{0, kHeaderHeight + 2, kClientWidth, kBodyBottom};
 // The framework's own error box is captioned with the program's title.
 constexpr char kErrorCaption[] = "Corvane";
 
-HFONT DerivedFont(HWND window, int scaleNumerator, int scaleDenominator) {
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-  LOGFONTW face{};
-  GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
-  face.lfWeight = FW_BOLD;
-  face.lfHeight = face.lfHeight * scaleNumerator / scaleDenominator;
-  return CreateFontIndirectW(&face);
-}
 
 // A button the person can press: enabled and not hidden (asked of its own
 // style, so that a wizard hidden for the run still knows).
@@ -96,8 +88,8 @@ void TfrmInstallationWizard::Layout() {
 
 void TfrmInstallationWizard::OnInit() {
   Layout();
-  bold_.Reset(DerivedFont(Handle(), 1, 1));
-  welcomeFont_.Reset(DerivedFont(Handle(), 3, 2));
+  bold_ = BoldFontOf(Handle());
+  welcomeFont_ = BoldFontOf(Handle(), 3, 2);
 
   HBITMAP strip = static_cast<HBITMAP>(
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_FEATURE_IMAGES), IMAGE_BITMAP, 0, 0, 0));
