@@ -418,7 +418,12 @@ void TfrmInstallationWizard::RunProgressPage() {
   } catch (const std::exception& failure) {
     running_ = false;
     Report(failure);
-    // Nothing but leaving is left to do.
+    // Nothing but leaving is left to do; a silent run's hidden window comes
+    // back, or there would be no way to leave.
+    if (hiddenForRun_) {
+      ShowWindow(Handle(), SW_SHOW);
+      hiddenForRun_ = false;
+    }
     EnableItem(IDC_WIZARD_NEXT, false);
     EnableItem(IDC_WIZARD_BACK, false);
     EnableItem(IDCANCEL, true);

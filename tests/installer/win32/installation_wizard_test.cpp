@@ -139,6 +139,24 @@ TEST_F(WizardTest, AFailedRunLeavesOnlyCancel) {
   EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Cancelled);
 }
 
+// A silent run that fails shows the hidden window again, with its Cancel.
+TEST_F(WizardTest, AFailedSilentRunShowsTheWindowAgain) {
+  AddHandheldProduct(1);
+  in.silentMode = true;
+  in.silentShowUserSelection = true;
+  runFailure = "Unable to copy ventara.prc";
+  Open();
+  ASSERT_EQ(Page(), P::UserSelection);
+  Next();
+  EXPECT_FALSE(recorded.windowVisible);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Page(), P::Progress);
+  EXPECT_TRUE(IsWindowVisible(wizard->Handle()));
+  EXPECT_TRUE(Enabled(IDCANCEL));
+  Cancel();
+  EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Cancelled);
+}
+
 TEST_F(WizardTest, ALicenceWithoutDefaultBlocksNextUntilAccepted) {
   in.preInstallMessageFile = dir.File("licence.rtf");
   WriteBytes(in.preInstallMessageFile, "{\\rtf1\\ansi\\ansicpg1251 Terms of use\\par}");
