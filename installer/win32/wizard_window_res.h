@@ -1,0 +1,28 @@
+#pragma once
+// Resource ids of the wizard's frame, its welcome and header panels, its
+// progress panel and its pictures.
+#define IDD_WIZARD 1000
+#define IDD_WELCOME_PANEL 1001
+#define IDD_HEADER_PANEL 1002
+#define IDD_PROGRESS_PAGE 1003
+
+#define IDB_WIZARD_SIDE 1010
+#define IDB_WIZARD_HEADER 1011
+#define IDB_FEATURE_IMAGES 1012
+
+#define IDC_WIZARD_BACK 1020
+#define IDC_WIZARD_NEXT 1021
+#define IDC_WIZARD_LINE 1022
+#define IDC_HEADER_LINE 1023
+
+#define IDC_WELCOME_PICTURE 1030
+#define IDC_WELCOME_TITLE 1031
+#define IDC_WELCOME_TEXT 1032
+
+#define IDC_HEADER_TITLE 1040
+#define IDC_HEADER_QUESTION 1041
+#define IDC_HEADER_PICTURE 1042
+
+#define IDC_PROGRESS_STATUS 1050
+#define IDC_PROGRESS_LABEL 1051
+#define IDC_PROGRESS_BAR 1052

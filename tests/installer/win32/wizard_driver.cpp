@@ -1,0 +1,339 @@
+#include "tests/installer/win32/wizard_driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cwctype>
+#include <thread>
+
+#include "installer/card_queries.h"
+#include "installer/installation_error.h"
+#include "installer/win32/palm_libraries.h"
+#include "platform/environment.h"
+#include "platform/process.h"
+#include "installer/win32/feature_page.h"
+#include "installer/win32/feature_page_res.h"
+#include "installer/win32/folder_page.h"
+#include "installer/win32/users_page_res.h"
+#include "installer/win32/wizard_dialog.h"
+#include "installer/win32/wizard_window_res.h"
+#include "tests/support/file_bytes.h"
+
+namespace installer {
+
+TBoxAnswer ScriptedUi::ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
+                                   TBoxButtons buttons) {
+  boxes.push_back(Box{text, caption, icon, buttons});
+  if (buttons == TBoxButtons::Ok) return TBoxAnswer::Ok;
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected question \"" << caption << "\": " << text;
+    return TBoxAnswer::No;
+  }
+  TBoxAnswer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void WizardTest::UsePalmDesktop(std::vector<palm_desktop::User> users) {
+  static int count = 0;
+  platform::SetEnvironment(palm_desktop::kStateKeyVariable, std::string(palm_desktop::kDefaultStateKey) + "\\wizard-" +
+                                                                std::to_string(platform::CurrentProcessId()) + "-" +
+                                                                std::to_string(++count));
+  palm_desktop::SetupOptions options;
+  options.hotSyncFolder = dir.File("HotSync");
+  options.buildFolder = palm_desktop::ProgramFolder();
+  options.users = std::move(users);
+  palm_desktop::SetUp(options);
+  desktopMade = true;
+  ASSERT_TRUE(InitLibraries(in, ui)) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  ASSERT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+}
+
+int WizardTest::CardPosition(std::int32_t userIndex, const std::string& name) const {
+  std::vector<TCardSlot> cards = ListCards(in, userIndex);
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    if (cards[i].name == name) return static_cast<int>(i);
+  ADD_FAILURE() << "no card " << name;
+  return -1;
+}
+
+void WizardTest::TearDown() {
+  wizard.reset();
+  if (!desktopMade) return;
+  // The libraries go before their folder does.
+  in.palm = TPalmDesktopFunctions{};
+  in.userDataLibrary.reset();
+  in.instAideLibrary.reset();
+  in.condMgrLibrary.reset();
+  in.hsApiLibrary.reset();
+  palm_desktop::RemoveDesktop();
+  platform::UnsetEnvironment(palm_desktop::kStateKeyVariable);
+}
+
+void WizardTest::Open(TWizardStart start) {
+  TfrmInstallationWizard::TRunner runner = run;
+  if (!runner)
+    runner = [this](TPalmInstaller& model, TProgressView& progress) {
+      ++recorded.runs;
+      recorded.windowVisible = IsWindowVisible(wizard->Handle());
+      recorded.users = model.installerUsers;
+      recorded.installationDirectory = model.installationDirectory;
+      recorded.shortcutFolder = model.shortcutFolder;
+      progress.SetProgressRange(static_cast<int>(model.installationFiles.size()));
+      if (duringRun) duringRun(progress);
+      if (runFailure) throw EInstallationError(*runFailure);
+      return progress.CancelRequested() ? TRunOutcome::Cancelled : TRunOutcome::Completed;
+    };
+  wizard.reset();
+  wizard = std::make_unique<TfrmInstallationWizard>(&in, ui, start, runner);
+  HWND window = wizard->OpenModeless(nullptr);
+  ASSERT_TRUE(window);
+  ShowWindow(window, SW_SHOW);
+}
+
+std::wstring WizardTest::ButtonText(int id) const { return WindowText(Button(id)); }
+
+std::wstring WizardTest::PanelText(TWizardPage page, int id) const {
+  std::wstring text = WindowText(Control(page, id));
+  // The viewer ends its text with the paragraph mark it keeps.
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
+  return text;
+}
+
+void WizardTest::SetPanelText(TWizardPage page, int id, const std::wstring& text) {
+  SetWindowTextW(Control(page, id), text.c_str());
+}
+
+std::vector<bool> WizardTest::UserTicks() const {
+  HWND list = Control(TWizardPage::UserSelection, IDC_USERS_LIST);
+  std::vector<bool> ticks;
+  for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) ticks.push_back(ListView_GetCheckState(list, i) != 0);
+  return ticks;
+}
+
+void WizardTest::TickUser(int index, bool ticked) {
+  ListView_SetCheckState(Control(TWizardPage::UserSelection, IDC_USERS_LIST), index, ticked);
+}
+
+HWND WizardTest::Tree() const { return Control(TWizardPage::Features, IDC_FEATURE_TREE); }
+
+std::vector<std::wstring> WizardTest::ComboItems() const {
+  HWND combo = Control(TWizardPage::Features, IDC_FEATURE_USERS);
+  std::vector<std::wstring> items;
+  for (LRESULT i = 0, n = SendMessageW(combo, CB_GETCOUNT, 0, 0); i < n; ++i) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+    items.push_back(text);
+  }
+  return items;
+}
+
+int WizardTest::ComboSelection() const {
+  return static_cast<int>(SendMessageW(Control(TWizardPage::Features, IDC_FEATURE_USERS), CB_GETCURSEL, 0, 0));
+}
+
+void WizardTest::SelectNode(const TNodePath& path) {
+  HTREEITEM item = wizard->Features()->ItemOf(path);
+  ASSERT_TRUE(item);
+  TreeView_SelectItem(Tree(), item);
+}
+
+int WizardTest::NodeImage(const TNodePath& path) const {
+  TVITEMW item{};
+  item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  item.hItem = wizard->Features()->ItemOf(path);
+  if (!item.hItem || !SendMessageW(Tree(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
+  EXPECT_EQ(item.iSelectedImage, item.iImage);
+  return item.iImage;
+}
+
+std::wstring WizardTest::NodeText(const TNodePath& path) const {
+  wchar_t text[260] = L"";
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = wizard->Features()->ItemOf(path);
+  item.pszText = text;
+  item.cchTextMax = 260;
+  SendMessageW(Tree(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+void WizardTest::Command(int id) {
+  SendMessageW(wizard->PanelOf(TWizardPage::Features), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+namespace {
+
+// The popup menu window of this process that is open, if any.
+BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t kind[32] = L"";
+  GetClassNameW(window, kind, 32);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(kind) == L"#32768") {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<MenuLine> ReadMenu(HMENU menu) {
+  std::vector<MenuLine> lines;
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    wchar_t text[128] = L"";
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    item.dwTypeData = text;
+    item.cch = 128;
+    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+    if (item.fType & MFT_SEPARATOR)
+      lines.push_back({L"-", false});
+    else
+      lines.push_back({text, (item.fState & MFS_DISABLED) == 0});
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage, bool rightButton) {
+  HWND tree = Tree();
+  HTREEITEM item = wizard->Features()->ItemOf(path);
+  if (!item) {
+    ADD_FAILURE() << "no such node";
+    return {};
+  }
+  TreeView_EnsureVisible(tree, item);
+  RECT text{};
+  TreeView_GetItemRect(tree, item, &text, TRUE);
+  LPARAM at = MAKELPARAM(onImage ? text.left - 8 : text.left + 4, (text.top + text.bottom) / 2);
+
+  // Another thread reads the menu while this one is held in it, then closes it.
+  std::atomic<bool> stop{false};
+  auto menu = std::async(std::launch::async, [&stop] {
+    while (!stop) {
+      HWND window = nullptr;
+      EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&window));
+      if (window) {
+        auto lines = ReadMenu(reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)));
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        return lines;
+      }
+      std::this_thread::yield();
+    }
+    return std::vector<MenuLine>{};
+  });
+  PostMessageW(tree, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
+  PostMessageW(tree, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+  // Until both clicks are handled (a menu they open returns first).
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  stop = true;
+  return menu.get();
+}
+
+namespace {
+
+struct BrowserSearch {
+  HWND wizard;
+  HWND found;
+};
+
+BOOL CALLBACK HasTitle(HWND child, LPARAM title) {
+  if (WindowText(child) == reinterpret_cast<const wchar_t*>(title)) {
+    SetLastError(0);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindBrowser(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<BrowserSearch*>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t kind[32] = L"";
+  GetClassNameW(window, kind, 32);
+  if (process != GetCurrentProcessId() || window == search->wizard || !IsWindowVisible(window) ||
+      std::wstring(kind) != L"#32770")
+    return TRUE;
+  if (!EnumChildWindows(window, HasTitle, reinterpret_cast<LPARAM>(FolderPage::kBrowseTitle))) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// The text of the folder the browser's tree has selected.
+static std::wstring BrowserSelection(HWND browser) {
+  HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+  if (!tree) return {};
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = TreeView_GetSelection(tree);
+  item.pszText = text;
+  item.cchTextMax = MAX_PATH;
+  if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+  return text;
+}
+
+std::future<bool> WizardTest::AnswerFolderBrowser(const std::wstring& startName) {
+  HWND window = wizard->Handle();
+  return std::async(std::launch::async, [window, startName] {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+      BrowserSearch search{window, nullptr};
+      EnumWindows(FindBrowser, reinterpret_cast<LPARAM>(&search));
+      // Answered once the browser shows the folder it was told to start at.
+      if (search.found && Lower(BrowserSelection(search.found)) == Lower(startName)) {
+        SendMessageW(GetDlgItem(search.found, IDOK), BM_CLICK, 0, 0);
+        return true;
+      }
+      std::this_thread::yield();
+    }
+    return false;
+  });
+}
+
+bool WizardTest::AwaitBrowser(std::future<bool>& answered) { return answered.get(); }
+
+void WizardTest::AddHandheldProduct(int users) {
+  in.productName = "Ventara";
+  TFileGroup program;
+  program.id = 1;
+  program.description = "Program";
+  TFileGroup databases;
+  databases.id = 2;
+  databases.description = "Databases";
+  in.fileGroups = {program, databases};
+  struct File {
+    const char* name;
+    std::int16_t group;
+  };
+  for (File f : {File{"ventara.prc", 1}, File{"prices.pdb", 2}, File{"clients.pdb", 2}}) {
+    TPalmInstallerFile& file = in.installationFiles.emplace_back();
+    file.fileName = f.name;
+    file.fileDescription = f.name;
+    file.sourcePath = dir.File(f.name);
+    file.destination = "$PALM_DEVICE";
+    file.fileGroup = f.group;
+    file.ungrouped = false;
+    file.cardInstallable = true;
+    testing_support::WriteBytes(file.sourcePath, "12345");
+  }
+  const char* names[] = {"Ivan", "Olga", "Petr", "Anna"};
+  for (int i = 0; i < users && i < 4; ++i) in.hotSyncUsers.push_back(THotSyncUser{i, names[i]});
+}
+
+std::wstring WizardTest::Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+}  // namespace installer
