@@ -17,7 +17,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "tests/installer/settings_fixture.h"
-#include "tests/installer/win32/recording_installer_ui.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/installer/win32/restricted_thread.h"
 #include "tests/installer/win32/uninstall_fixture.h"
@@ -28,7 +28,7 @@
 namespace installer {
 namespace {
 
-using install_testing::RecordingInstallerUi;
+using install_testing::RecordingUi;
 using install_testing::RecordingProgress;
 using install_testing::ShownBox;
 using installer_test::SettingsFolder;
@@ -64,7 +64,7 @@ std::vector<std::string> FirstLines(const std::string& path, std::size_t count) 
 TEST(RunCorvane, WithoutTheRightsOnlyTheRightsBoxIsShownAndNothingIsRead) {
   Distribution product;
   product.folder.Write(SilentGroupedProduct("<genDebugLog>1</genDebugLog>"), {"extra.txt"});
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   int code = 0;
   {
     install_testing::RestrictedThread restricted;
@@ -85,13 +85,13 @@ TEST(CreateInstaller, AReadOnlySystemFolderShowsReadOnlyAndThenTheFailure) {
   const std::string system = dir.File("system32");
   testing_support::WriteBytes(system, "");
   {
-    RecordingInstallerUi ui;
+    RecordingUi ui;
     EXPECT_NE(CreateInstaller(ui, system), nullptr);
     EXPECT_TRUE(ui.boxes.empty());
   }
   ASSERT_TRUE(SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(GetFileAttributesA(system.c_str()) & FILE_ATTRIBUTE_READONLY);
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_EQ(CreateInstaller(ui, system), nullptr);
   SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
   ASSERT_EQ(ui.boxes.size(), 2u);
@@ -106,7 +106,7 @@ TEST(CreateInstaller, AReadOnlySystemFolderShowsReadOnlyAndThenTheFailure) {
 }
 
 TEST(CreateInstaller, ThisPrefixsSystemFolderIsWritable) {
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_NE(CreateInstaller(ui), nullptr);
   EXPECT_TRUE(ui.boxes.empty());
 }
@@ -160,7 +160,7 @@ TEST(OfferRestart, TableOfRestartSituations) {
     in.forceRebootAfterInstall = c.force;
     in.rebootNeeded = c.rebootNeeded;
     in.noRestart = c.noRestart;
-    RecordingInstallerUi ui;
+    RecordingUi ui;
     ui.answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(OfferRestart(in, ui), c.outcome);
     if (c.box.empty()) {
@@ -205,7 +205,7 @@ TEST(RunCorvane, AProgramWithoutVersionInformationCannotStartItsLog) {
   folder.Write(SilentGroupedProduct("<genDebugLog>true</genDebugLog>"), {"extra.txt"});
   const std::string program = folder.File("Corvane.exe");
   testing_support::WriteBytes(program, "not a program");
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_EQ(RunCorvane({program, "/log=" + folder.File("install.log")}, ui), 1603);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text,
@@ -218,7 +218,7 @@ TEST(RunCorvane, AProgramWithoutVersionInformationCannotStartItsLog) {
 TEST(RunCorvane, TheLogSwitchKeepsALogTheDocumentDoesNotAskFor) {
   Distribution product;
   product.folder.Write(SilentGroupedProduct(), {"extra.txt"});
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_EQ(RunCorvane({product.Program(), "/log=" + product.Log()}, ui), 0);
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].caption << ": " << ui.boxes[0].text;
   EXPECT_EQ(FirstLines(product.Log(), 8),
@@ -233,7 +233,7 @@ TEST(ExecuteInstallation, ASilentRunChoosesEveryHotSyncUserAndNoLogWithoutGenDeb
   folder.Prepare(in);
   in.LoadSettings(folder.Write(SilentGroupedProduct(), {"extra.txt"}));
   in.hotSyncUsers = {{0, "Anna"}, {2, "Boris"}};
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Installed);
   ASSERT_EQ(in.installerUsers.size(), 2u);
   EXPECT_EQ(in.installerUsers[0].userName, "Anna");
@@ -271,7 +271,7 @@ TEST(ExecuteInstallation, ASilentRunThatFailsShowsWhyAndEndsAsFailed) {
                                    folder.File("blocked\\inside") + "</destination></installationFile></installation>",
                                {"a.txt"}));
   product.Prepare(in);
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   const TInstallationOutcome outcome = ExecuteInstallation(in, ui);
   EXPECT_EQ(outcome, TInstallationOutcome::Failed);
   EXPECT_EQ(ExitCodeFor(outcome), 1603);

@@ -14,7 +14,7 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/file.h"
 #include "tests/installer/settings_fixture.h"
-#include "tests/installer/win32/recording_installer_ui.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -25,7 +25,7 @@
 namespace installer {
 namespace {
 
-using install_testing::RecordingInstallerUi;
+using install_testing::RecordingUi;
 using install_testing::RecordingProgress;
 using installer_test::SettingsFolder;
 
@@ -110,7 +110,7 @@ TEST_F(InstallationRun, ASilentRunToItsEndWithTheRestartHandling) {
         {"extra.txt"}));
     run.noRestart = c.noRestart;
     run.hotSyncUsers = {{0, "Anna"}};
-    RecordingInstallerUi ui;
+    RecordingUi ui;
     EXPECT_EQ(ExecuteInstallation(run, ui), c.outcome);
     ASSERT_EQ(ui.boxes.size(), c.boxes);
     if (c.boxes) EXPECT_EQ(ui.boxes[0].caption, "Reboot Needed");

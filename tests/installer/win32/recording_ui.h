@@ -1,8 +1,9 @@
 #pragma once
-// The installer's user interface as a test sees it: every box it would
-// show, kept with its caption and icon and answered with the next of the
-// answers given (Yes when none is left for a question, OK for a message),
-// and the restart request counted instead of made.
+// The installer's user interface for tests that run the installer in this
+// process: every box is recorded with its caption and icon and answered
+// from a list given beforehand (a question without an answer left is noted
+// as unexpected and answered No), pending events are counted, and a
+// restart is only counted.
 #include <deque>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ public:
                          TBoxButtons buttons) override {
     boxes.push_back({text, caption, icon, buttons});
     if (buttons == TBoxButtons::Ok) return TBoxAnswer::Ok;
-    if (answers.empty()) return TBoxAnswer::Yes;
+    if (answers.empty()) {
+      unexpectedQuestions.push_back(text);
+      return TBoxAnswer::No;
+    }
     const TBoxAnswer answer = answers.front();
     answers.pop_front();
     return answer;
@@ -34,6 +38,7 @@ public:
 
   std::vector<ShownBox> boxes;
   std::deque<TBoxAnswer> answers;
+  std::vector<std::string> unexpectedQuestions;
   int eventPasses = 0;
   int restarts = 0;
 };

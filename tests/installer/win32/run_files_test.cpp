@@ -16,7 +16,7 @@
 #include "platform/file.h"
 #include "tests/installer/settings_fixture.h"
 #include "tests/installer/win32/helper_process.h"
-#include "tests/installer/win32/recording_installer_ui.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -25,7 +25,7 @@
 namespace installer {
 namespace {
 
-using install_testing::RecordingInstallerUi;
+using install_testing::RecordingUi;
 using install_testing::RecordingProgress;
 using installer_test::SettingsFolder;
 
@@ -84,7 +84,7 @@ TEST(RunOverFiles, AFileInUseAsksForARestart) {
     folder.Prepare(in);
     in.LoadSettings(folder.Write(Product(PcFile("app.dll", target.Path())), {"app.dll"}));
     product.Prepare(in);
-    RecordingInstallerUi ui;
+    RecordingUi ui;
     ui.answers = {c.answer};
     TInstallationOutcome outcome;
     {
@@ -116,7 +116,7 @@ TEST(RunOverFiles, ARunThatFailsPartWayLeavesARecordThatRemovesWhatItInstalled) 
       Product(PcFile("a.txt", target.File("done")) + PcFile("b.txt", target.File("blocked\\inside"))),
       {"a.txt", "b.txt"}));
   product.Prepare(in);
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Failed);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text.rfind("Unable to install b.txt", 0), 0u) << ui.boxes[0].text;
@@ -125,7 +125,7 @@ TEST(RunOverFiles, ARunThatFailsPartWayLeavesARecordThatRemovesWhatItInstalled) 
 
   TPalmInstaller player;
   player.installerPath = product.SystemCopy();  // as the programs list starts it
-  RecordingInstallerUi closing;
+  RecordingUi closing;
   EXPECT_FALSE(Uninstall(player, product.RecordPath(0), closing));
   EXPECT_FALSE(platform::FileExists(target.File("done\\a.txt")));
   EXPECT_FALSE(platform::DirectoryExists(target.File("done")));
@@ -152,7 +152,7 @@ TEST(RunOverFiles, CancelStopsAfterTheCurrentFileAndKeepsItRemovable) {
 
   TPalmInstaller player;
   player.installerPath = product.SystemCopy();
-  RecordingInstallerUi closing;
+  RecordingUi closing;
   Uninstall(player, product.RecordPath(0), closing);
   EXPECT_FALSE(platform::FileExists(target.File("one\\a.txt")));
 }

@@ -11,18 +11,18 @@
 #include "installer/win32/palm_libraries.h"
 #include "palm/desktop/desktop_state.h"
 #include "tests/installer/settings_fixture.h"
-#include "tests/installer/win32/recording_installer_ui.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 
 namespace installer {
 namespace {
 
-using install_testing::RecordingInstallerUi;
+using install_testing::RecordingUi;
 
 class SilentRunWithDesktop : public desktop_testing::DesktopTest {};
 
 TEST_F(SilentRunWithDesktop, EveryHotSyncUserIsChosenAndNoGroupedFileIsInstalled) {
-  MakeDesktop({{"Anna"}, {"Boris"}, {"Vera"}});
+  MakeDesktop({{"Anna", 0, "", {}}, {"Boris", 0, "", {}}, {"Vera", 0, "", {}}});
   installer_test::SettingsFolder folder;
   TPalmInstaller in;
   folder.Prepare(in);
@@ -32,7 +32,7 @@ TEST_F(SilentRunWithDesktop, EveryHotSyncUserIsChosenAndNoGroupedFileIsInstalled
       "<installationFile><fileName>extra.prc</fileName><destination>$PALM_DEVICE</destination>"
       "<fileGroup>1</fileGroup></installationFile></installation>",
       {"extra.prc"}));
-  RecordingInstallerUi ui;
+  RecordingUi ui;
   ASSERT_TRUE(InitLibraries(in, ui)) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
   palm_desktop::ClearCallLog();
   EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Installed);

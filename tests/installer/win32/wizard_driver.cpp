@@ -21,19 +21,6 @@
 
 namespace installer {
 
-TBoxAnswer ScriptedUi::ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
-                                   TBoxButtons buttons) {
-  boxes.push_back(Box{text, caption, icon, buttons});
-  if (buttons == TBoxButtons::Ok) return TBoxAnswer::Ok;
-  if (answers.empty()) {
-    ADD_FAILURE() << "unexpected question \"" << caption << "\": " << text;
-    return TBoxAnswer::No;
-  }
-  TBoxAnswer answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
 void WizardTest::UsePalmDesktop(std::vector<palm_desktop::User> users) {
   static int count = 0;
   platform::SetEnvironment(palm_desktop::kStateKeyVariable, std::string(palm_desktop::kDefaultStateKey) + "\\wizard-" +
@@ -59,6 +46,9 @@ int WizardTest::CardPosition(std::int32_t userIndex, const std::string& name) co
 
 void WizardTest::TearDown() {
   wizard.reset();
+  // The wizard asks only what the test answers, and never restarts.
+  EXPECT_TRUE(ui.unexpectedQuestions.empty()) << "unexpected question: " << ui.unexpectedQuestions.front();
+  EXPECT_EQ(ui.restarts, 0) << "the wizard asked for a restart";
   if (!desktopMade) return;
   // The libraries go before their folder does.
   in.palm = TPalmDesktopFunctions{};

@@ -24,27 +24,10 @@
 #include "installer/wizard_navigation.h"
 #include "installer/win32/wizard_window.h"
 #include "installer/win32/wizard_window_res.h"
+#include "tests/installer/win32/recording_ui.h"
 #include "tests/support/temp_dir.h"
 
 namespace installer {
-
-class ScriptedUi : public TInstallerUi {
-public:
-  struct Box {
-    std::string text;
-    std::string caption;
-    TBoxIcon icon;
-    TBoxButtons buttons;
-  };
-
-  TBoxAnswer ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
-                         TBoxButtons buttons) override;
-  void ProcessPendingEvents() override {}
-  void RestartComputer() override { ADD_FAILURE() << "the wizard asked for a restart"; }
-
-  std::vector<Box> boxes;
-  std::deque<TBoxAnswer> answers;  // for questions, in order
-};
 
 // What the progress page handed to the run.
 struct RecordedRun {
@@ -129,7 +112,7 @@ protected:
 
   testing_support::TempDir dir;
   TPalmInstaller in;
-  ScriptedUi ui;
+  install_testing::RecordingUi ui;
   RecordedRun recorded;
   std::function<void(TProgressView&)> duringRun;  // what the person does while the run goes on
   std::optional<std::string> runFailure;          // the run raises this
