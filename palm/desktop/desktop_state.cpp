@@ -261,6 +261,9 @@ void SetUp(const SetupOptions& options) {
   state.SetText("FaultPlan", "");
   state.SetNumber("RestartRequests", 0);
   RegistryKey::Create(UsersKey());
+  // A Palm Desktop has its conduit list from the start, with or without
+  // conduits in it.
+  RegistryKey::Create(kConduitListKey);
   DeleteFileA((folder + "\\" + kCallLogName).c_str());
   for (const User& user : options.users) AddUser(user);
 }

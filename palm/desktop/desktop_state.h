@@ -42,7 +42,8 @@
 //
 // Conduits. Registrations are subkeys "Application<N>" (N from 0) of the
 // fixed key VENTARA_CONDUIT_LIST_KEY below HKEY_CURRENT_USER (the key that
-// InstAide.dll's string resource 30060 names), holding
+// InstAide.dll's string resource 30060 names; SetUp makes it, and it stays
+// even when empty, as a Palm Desktop's does), holding
 //   Creator REG_DWORD, CreatorID REG_SZ (its four characters), Type REG_DWORD,
 //   Priority REG_DWORD, and the texts conduit (CmSetCreatorName), File,
 //   Directory, Remote, User, Info, Title and every CmSetCreatorValueString
