@@ -121,4 +121,20 @@ TEST(CorvaneProcess, HelpListsTheFormsAndEndsWell) {
   EXPECT_EQ(ending.exitCode, 0u);
 }
 
+// Without silent mode the program shows its wizard; the person's Cancel on
+// the first page ends it as cancelled, with nothing installed.
+TEST(CorvaneProcess, TheWizardCancelledEndsAsCancelled) {
+  Distribution product;
+  testing_support::WriteBytes(product.File("readme.txt"), "read me");
+  product.WriteSettings("<installation><productName>Wizard Cancel Test</productName><installationFile>"
+                        "<fileName>readme.txt</fileName><destination>" + product.File("Installed") +
+                        "</destination></installationFile></installation>");
+  ProgramProcess process(product.Program(), {}, product.File(""));
+  const MessageBoxSeen wizard = testing_support::WaitForMessageBox(process.Handle(), "Quillon Corvane Wizard");
+  ASSERT_TRUE(wizard) << "no wizard window";
+  testing_support::PressButton(wizard, IDCANCEL);
+  EXPECT_EQ(process.Wait(), 1602u);
+  EXPECT_EQ(GetFileAttributesA(product.File("Installed").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
