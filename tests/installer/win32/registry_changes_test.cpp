@@ -9,6 +9,7 @@
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
+#include "installer/uninstall_elements.h"
 #include "installer/win32/registry_script.h"
 #include "platform/codepage.h"
 #include "palm/desktop/desktop_state.h"
@@ -191,6 +192,43 @@ TEST_F(RegistryChanges, WritesEachValueUnderItsRoot) {
       EXPECT_EQ(RegistryNumber(c.hkey, c.key, c.name), static_cast<DWORD>(c.number)) << c.key << " " << c.name;
     }
   }
+}
+
+// The removal takes back the keys the installation made, never a key that
+// was there before: the outermost new key of each script line and value is
+// recorded once.
+TEST_F(RegistryChanges, TheKeysItMakesAreRecordedForTheRemoval) {
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    HKEY made;
+    ASSERT_EQ(RegCreateKeyExA(root, (key_ + "\\Existing").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(made);
+  }
+  AddScript("keys.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + key_ + "\\Existing]\r\n\"a\"=\"1\"\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\" + key_ + "\\Existing\\New\\Deeper]\r\n\"b\"=\"2\"\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\" + key_ + "\\Existing\\New]\r\n\r\n"
+                        "[-HKEY_CURRENT_USER\\" + key_ + "\\Gone]\r\n");
+  AddScript("machine.reg", Utf16("Windows Registry Editor Version 5.00\r\n\r\n[hkey_local_machine\\" + key_ +
+                                 "\\Existing\\Made]\r\n\"c\"=\"3\"\r\n"));
+  for (const auto& [root, path] : std::vector<std::pair<TRegistryRoot, std::string>>{
+           {TRegistryRoot::CurrentUser, key_ + "\\Existing"},
+           {TRegistryRoot::CurrentUser, "\\" + key_ + "\\Values\\Inner"},
+           {TRegistryRoot::CurrentUser, key_ + "\\Values"},
+           {TRegistryRoot::Users, ".DEFAULT\\" + key_ + "\\Unrecorded"}}) {
+    TRegChanges value;
+    value.rootKey = root;
+    value.hivePath = path;
+    value.entryName = "v";
+    value.isString = true;
+    in_.registryChanges.push_back(value);
+  }
+  const std::string start = in_.uninstallRecord;
+  ApplyRegistryChanges(in_);
+  ASSERT_EQ(RegistryText(HKEY_LOCAL_MACHINE, key_ + "\\Existing\\Made", "c"), "3");
+  EXPECT_EQ(in_.uninstallRecord.substr(start.size()),
+            RegistryKeyDeletionElement("HKEY_CURRENT_USER\\" + key_ + "\\Existing\\New") +
+                RegistryKeyDeletionElement("\\" + key_ + "\\Existing\\Made") +
+                RegistryKeyDeletionElement("HKEY_CURRENT_USER\\" + key_ + "\\Values"));
 }
 
 TEST_F(RegistryChanges, AKeyThatCannotBeMadeIsAnErrorNamingIt) {
