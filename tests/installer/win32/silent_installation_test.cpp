@@ -1,0 +1,354 @@
+// One whole installation of the sample product, as an administrator makes
+// it: the real Corvane.exe started from a copy of the product's folder with
+// /silent /norestart, over a Palm Desktop with two HotSync users who have a
+// card each; everything the product asked for is looked at where a user
+// meets it (files, the shell's reading of the shortcut, the registry, the
+// users' queues, the Conduit Manager's list, NmFind, the post-install
+// program's own record, the programs list); then the command the programs
+// list holds removes it, and listings of the prefix taken before and after
+// show what stays.
+//
+// Tests run side by side in one prefix: the product's name, its creator ID
+// and the installer's own file name (which names its copy in the system
+// folder and that copy's shared count) carry this process's number, and
+// the listings are compared only where they name one of these or this
+// test's own folder.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "installer/win32/system_folders.h"
+#include "palm/desktop/desktop_state.h"
+#include "tests/installer/win32/prefix_listing.h"
+#include "tests/palm/desktop/desktop_fixture.h"
+#include "tests/support/win32/message_box_driver.h"
+#include "tests/support/win32/process_runner.h"
+
+namespace {
+
+using desktop_testing::ReadWholeFile;
+using install_testing::Differences;
+using install_testing::ListFiles;
+using install_testing::Listing;
+using install_testing::ListRegistry;
+namespace fs = std::filesystem;
+
+constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::optional<std::string> RegistryText(HKEY root, const std::string& path, const char* name) {
+  char data[2048] = {};
+  DWORD size = sizeof data - 1;
+  DWORD type = 0;
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS) return std::nullopt;
+  if (type == REG_DWORD) return std::to_string(*reinterpret_cast<DWORD*>(data));
+  return std::string(data);
+}
+
+struct Link {
+  std::string path, arguments, workingFolder;
+};
+
+// What the shell reads from a link file.
+std::optional<Link> ReadLink(const std::string& file) {
+  IShellLinkA* shellLink = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&shellLink))))
+    return std::nullopt;
+  std::optional<Link> link;
+  IPersistFile* persist = nullptr;
+  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+    wchar_t wide[MAX_PATH + 1] = {};
+    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+    if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
+      link.emplace();
+      char text[MAX_PATH + 1] = {};
+      if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) link->path = text;
+      if (SUCCEEDED(shellLink->GetArguments(text, MAX_PATH))) link->arguments = text;
+      if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH))) link->workingFolder = text;
+    }
+    persist->Release();
+  }
+  shellLink->Release();
+  return link;
+}
+
+// The folder the build put the sample product together in, beside bin.
+std::string SampleProductFolder() {
+  return (fs::path(testing_support::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
+          SAMPLE_PRODUCT_FOLDER_NAME)
+      .string();
+}
+
+// How the program ended, with the boxes it showed on the way.
+struct ProgramRun {
+  DWORD exitCode = 0;
+  std::vector<std::string> boxes;  // "caption: text"
+};
+
+// Starts the program and answers every box it shows, noting each, so that
+// the program can end and the test can say what it saw: a restart question
+// with No (no test restarts the prefix), any other box with OK.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder) {
+  testing_support::ProgramProcess process(program, arguments, folder);
+  ProgramRun run;
+  HWND answered = nullptr;
+  for (;;) {
+    const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle(), 110000);
+    if (!box) break;
+    // A box just answered may still be found while it closes.
+    if (box.window == answered) continue;
+    answered = box.window;
+    run.boxes.push_back(box.caption + ": " + box.text);
+    testing_support::PressButton(box, box.caption == "Reboot Needed" ? IDNO : IDOK);
+  }
+  run.exitCode = process.Wait(10000);
+  return run;
+}
+
+// Whether the file is among the moves Windows makes at its next start, as a
+// deletion (a move to nothing).
+bool PendingDeletion(const std::string& path) {
+  std::vector<char> data(1 << 20);
+  DWORD size = static_cast<DWORD>(data.size());
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  const LONG read =
+      RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS) return false;
+  // Pairs of strings: the file (after "\??\"), then where it goes, empty
+  // for a deletion.
+  std::vector<std::string> strings;
+  for (std::size_t at = 0; at < size;) {
+    const std::string text(data.data() + at);
+    strings.push_back(text);
+    at += text.size() + 1;
+  }
+  for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
+    std::string file = strings[i];
+    if (file.rfind("\\??\\", 0) == 0) file.erase(0, 4);
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, file.c_str(), -1, path.c_str(), -1) == CSTR_EQUAL &&
+        strings[i + 1].empty())
+      return true;
+  }
+  return false;
+}
+
+class SilentInstallation : public desktop_testing::DesktopTest {
+protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    CoInitialize(nullptr);
+    const std::string number = std::to_string(GetCurrentProcessId());
+    product = "Ventara Sample " + number;
+    installerName = "Corvane-" + number + ".exe";
+    creator = palm_desktop::CreatorText(UniqueCreator());
+    distribution = temp_.File("product");
+  }
+  void TearDown() override {
+    // What a failed run may have left of this product outside the test's
+    // own folder.
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + product).c_str());
+    CoUninitialize();
+    DesktopTest::TearDown();
+  }
+
+  // A copy of the sample product with this test's names in it.
+  void CopyProduct() {
+    fs::copy(SampleProductFolder(), distribution, fs::copy_options::recursive);
+    fs::rename(fs::path(distribution) / "Corvane.exe", fs::path(distribution) / installerName);
+    for (const char* name : {"settings.xml", "sample.reg"}) {
+      const std::string path = (fs::path(distribution) / name).string();
+      std::string text = Replaced(ReadWholeFile(path), "Ventara Sample", product);
+      text = Replaced(text, "<creatorID>VSmp</creatorID>", "<creatorID>" + creator + "</creatorID>");
+      std::ofstream(path, std::ios::binary) << text;
+    }
+  }
+
+  // Everything below C:\ but the temp folders the tests of the prefix
+  // share (this test's own folder is listed) and Wine's own temp folder;
+  // the keys an installation touches.
+  Listing TakeListing() {
+    std::string temp = installer::GetTempFolder();
+    while (!temp.empty() && temp.back() == '\\') temp.pop_back();
+    std::string windowsTemp = installer::GetWindowsFolder();
+    windowsTemp = WithSlash(windowsTemp) + "temp";
+    std::string own = temp_.Path();
+    for (std::string* path : {&temp, &windowsTemp, &own}) CharLowerBuffA(path->data(), static_cast<DWORD>(path->size()));
+    Listing listing = ListFiles("C:\\", {temp, windowsTemp}, {own});
+    for (const Listing& part :
+         {ListRegistry(HKEY_LOCAL_MACHINE, "HKLM", kUninstallKeys), ListRegistry(HKEY_LOCAL_MACHINE, "HKLM", kSharedDlls),
+          ListRegistry(HKEY_CURRENT_USER, "HKCU", "Software\\" + product), ConduitList()})
+      listing.insert(part.begin(), part.end());
+    return listing;
+  }
+
+  // The Conduit Manager's list, each line headed by the creator ID of its
+  // registration, so that this test's own can be told.
+  Listing ConduitList() {
+    Listing listing;
+    for (const palm_desktop::Conduit& conduit : palm_desktop::ListConduits())
+      for (const std::string& line : ListRegistry(HKEY_CURRENT_USER, "HKCU", conduit.key))
+        listing.insert("[" + palm_desktop::CreatorText(conduit.creator) + "] " + line);
+    return listing;
+  }
+
+  std::vector<std::string> Marks() const {
+    return {product, installerName, "[" + creator + "]", temp_.Path()};
+  }
+
+  std::string product, installerName, creator, distribution;
+};
+
+TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
+  MakeDesktop({{"Anna", 0, "", {{1, "SD Card"}}}, {"Boris", 0, "", {{1, "Memory Stick"}}}});
+  CopyProduct();
+  const palm_desktop::DesktopState desktop = palm_desktop::ReadDesktop();
+  ASSERT_EQ(desktop.users.size(), 2u);
+  const std::string hotSync = WithSlash(HotSyncFolder());
+  const std::string system = WithSlash(installer::GetSystemFolder());
+  const std::string installed = WithSlash(installer::GetProgramFilesFolder()) + product + "\\";
+  const std::string links = WithSlash(installer::GetProgramsMenuFolder()) + product + "\\";
+  const Listing before = TakeListing();
+
+  // --- the installation ---
+  const ProgramRun install = RunProgram((fs::path(distribution) / installerName).string(), {"/silent", "/norestart"},
+                                 distribution);
+  EXPECT_TRUE(install.boxes.empty()) << install.boxes.front();
+  ASSERT_EQ(install.exitCode, 0u);
+
+  // The PC: the program and its text, the shortcut as the shell reads it.
+  EXPECT_EQ(ReadWholeFile(installed + "sample_program.exe"), ReadWholeFile(distribution + "\\sample_program.exe"));
+  EXPECT_EQ(ReadWholeFile(installed + "readme.txt"), ReadWholeFile(distribution + "\\readme.txt"));
+  const std::optional<Link> link = ReadLink(links + product + ".lnk");
+  ASSERT_TRUE(link) << "no shortcut in " << links;
+  EXPECT_EQ(link->path, installed + "sample_program.exe");
+  EXPECT_EQ(link->arguments, "record sample-started.txt 0 -");
+  EXPECT_EQ(WithSlash(link->workingFolder), installed);
+
+  // The registry: the value, the script as it is, the script for the
+  // conduit's own key.
+  const std::string productKey = "Software\\" + product;
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, productKey, "Language"), "ru");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, productKey + "\\Script", "Greeting"), "Hello");
+  const std::optional<palm_desktop::Conduit> conduit = palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator));
+  ASSERT_TRUE(conduit) << "no conduit registered for " << creator;
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, conduit->key, "SampleOption"), "on");
+
+  // The conduit and the notifier, as the Conduit Manager knows them.
+  EXPECT_EQ(conduit->texts.count("conduit") ? conduit->texts.at("conduit") : "", hotSync + "sample_conduit.dll");
+  EXPECT_EQ(conduit->priority, 2u);
+  EXPECT_EQ(conduit->texts.count("Remote") ? conduit->texts.at("Remote") : "", "VentaraSampleDB");
+  EXPECT_EQ(ReadWholeFile(hotSync + "sample_conduit.dll"), ReadWholeFile(distribution + "\\sample_conduit.dll"));
+  const auto nmFind = Bind<palm_desktop::NmPathCall>("CondMgr.dll", "NmFind");
+  EXPECT_EQ(nmFind((hotSync + "sample_notifier.dll").c_str()), palm_desktop::kOk);
+  EXPECT_EQ(palm_desktop::ReadDesktop().restartRequests, 1u) << "HotSync was not asked to restart once";
+
+  // Each user: the file in the user's folder; both handheld files in the
+  // queue for handheld memory, none on the card (a silent run chooses the
+  // default for every user, and the card is chosen only in the wizard).
+  for (const palm_desktop::User& user : desktop.users) {
+    SCOPED_TRACE(user.name);
+    EXPECT_EQ(ReadWholeFile(palm_desktop::UserFolder(user) + "\\sample-user.txt"),
+              ReadWholeFile(distribution + "\\sample-user.txt"));
+    EXPECT_EQ(palm_desktop::QueuedFiles(user, std::nullopt),
+              (std::vector<std::string>{"SampleCard.pdb", "SampleData.pdb"}));
+    EXPECT_TRUE(palm_desktop::QueuedFiles(user, user.cards.at(0).slot).empty());
+  }
+
+  // The post-install program ran from where it was installed, for both
+  // users, with the HotSync folder.
+  const std::vector<std::string> record = Lines(ReadWholeFile(distribution + "\\post-install.txt"));
+  ASSERT_EQ(record.size(), 4u) << "the post-install program did not record its run";
+  EXPECT_NE(record[0].find(installed + "sample_program.exe"), std::string::npos) << record[0];
+  EXPECT_EQ(record[2], "Anna,Boris");
+  EXPECT_EQ(WithSlash(record[3]), hotSync);
+
+  // The programs list and the record it names.
+  const std::string uninstallKey = std::string(kUninstallKeys) + "\\" + product;
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), product);
+  const std::optional<std::string> command = RegistryText(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString");
+  ASSERT_TRUE(command) << "no programs-list entry";
+  const std::string recordPath = system + product + ".un0";
+  ASSERT_EQ(*command, system + installerName + " /u \"" + recordPath + "\"");
+  EXPECT_TRUE(fs::exists(recordPath));
+  EXPECT_EQ(ReadWholeFile(system + installerName), ReadWholeFile(distribution + "\\" + installerName));
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kSharedDlls, (system + installerName).c_str()), "1");
+
+  // --- the removal, by the programs list's command ---
+  const ProgramRun removal = RunProgram(system + installerName, {"/u", recordPath}, distribution);
+  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Corvane removal: Please restart HotSync to complete the removal "
+                                                    "of this product"}));
+  EXPECT_EQ(removal.exitCode, 0u);
+  EXPECT_FALSE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));
+  EXPECT_NE(nmFind((hotSync + "sample_notifier.dll").c_str()), palm_desktop::kOk);
+
+  // What stays. The handheld queues belong to the Palm Desktop, which
+  // empties them at the next HotSync; they were never the PC's to take
+  // back. The stand-in's call log is the Palm Desktop's too, and the
+  // post-install program's record is what the program made. The installer
+  // cannot delete its own running copy: that goes at the next restart.
+  // Nothing else of the product, and no shared count changed.
+  EXPECT_TRUE(PendingDeletion(system + installerName)) << "the installer's copy is not deleted at the restart";
+  std::vector<std::string> expected;
+  const auto stays = [&](std::string path) {
+    CharLowerBuffA(path.data(), static_cast<DWORD>(path.size()));
+    expected.push_back("+ F " + path);
+  };
+  for (const palm_desktop::User& user : desktop.users)
+    for (const char* name : {"SampleCard.pdb", "SampleData.pdb"})
+      stays(palm_desktop::QueueFolder(user, std::nullopt) + "\\" + name);
+  stays(hotSync + palm_desktop::kCallLogName);
+  stays(distribution + "\\post-install.txt");
+  stays(system + installerName);
+  const Listing after = TakeListing();
+  std::vector<std::string> left = Differences(before, after, Marks());
+  // The queued files' sizes and times are the copies', not to be pinned.
+  for (std::string& line : left)
+    if (line.rfind("+ F ", 0) == 0) line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));
+  // The queue folders, made when the desktop was set up, are in both.
+  std::sort(expected.begin(), expected.end());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, expected);
+}
+
+}  // namespace
