@@ -240,7 +240,7 @@ protected:
 };
 
 TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
-  MakeDesktop({{"Anna", 0, "", {{1, "SD Card"}}}, {"Boris", 0, "", {{1, "Memory Stick"}}}});
+  MakeDesktop({{"Anna", 0, "", {{0, "SD Card"}}}, {"Boris", 0, "", {{0, "Memory Stick"}}}});
   CopyProduct();
   const palm_desktop::DesktopState desktop = palm_desktop::ReadDesktop();
   ASSERT_EQ(desktop.users.size(), 2u);
@@ -301,7 +301,7 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   ASSERT_EQ(record.size(), 4u) << "the post-install program did not record its run";
   EXPECT_NE(record[0].find(installed + "sample_program.exe"), std::string::npos) << record[0];
   EXPECT_EQ(record[2], "Anna,Boris");
-  EXPECT_EQ(WithSlash(record[3]), hotSync);
+  EXPECT_EQ(record[3], hotSync + ".");
 
   // The programs list and the record it names.
   const std::string uninstallKey = std::string(kUninstallKeys) + "\\" + product;
