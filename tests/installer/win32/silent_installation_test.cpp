@@ -28,6 +28,7 @@
 
 #include "installer/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
+#include "platform/environment.h"
 #include "tests/installer/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/win32/message_box_driver.h"
@@ -182,8 +183,20 @@ protected:
     installerName = "Corvane-" + number + ".exe";
     creator = palm_desktop::CreatorText(UniqueCreator());
     distribution = temp_.File("product");
+    // The installer's temporary files go to a folder of this test's own,
+    // which the listings cover: other installations of the prefix use the
+    // same temporary names at the same time.
+    sharedTemp = installer::GetTempFolder();
+    const std::string ownTemp = temp_.File("temp");
+    fs::create_directory(ownTemp);
+    for (const char* name : {"TMP", "TEMP"}) {
+      savedTemp.emplace_back(name, platform::GetEnvironment(name));
+      platform::SetEnvironment(name, ownTemp);
+    }
   }
   void TearDown() override {
+    for (const auto& [name, value] : savedTemp)
+      value ? platform::SetEnvironment(name, *value) : platform::UnsetEnvironment(name);
     // What a failed run may have left of this product outside the test's
     // own folder.
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
@@ -208,7 +221,7 @@ protected:
   // share (this test's own folder is listed) and Wine's own temp folder;
   // the keys an installation touches.
   Listing TakeListing() {
-    std::string temp = installer::GetTempFolder();
+    std::string temp = sharedTemp;
     while (!temp.empty() && temp.back() == '\\') temp.pop_back();
     std::string windowsTemp = installer::GetWindowsFolder();
     windowsTemp = WithSlash(windowsTemp) + "temp";
@@ -236,7 +249,8 @@ protected:
     return {product, installerName, "[" + creator + "]", temp_.Path()};
   }
 
-  std::string product, installerName, creator, distribution;
+  std::string product, installerName, creator, distribution, sharedTemp;
+  std::vector<std::pair<const char*, std::optional<std::string>>> savedTemp;
 };
 
 TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
@@ -321,6 +335,7 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   EXPECT_EQ(removal.exitCode, 0u);
   EXPECT_FALSE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));
   EXPECT_NE(nmFind((hotSync + "sample_notifier.dll").c_str()), palm_desktop::kOk);
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kSharedDlls, (system + installerName).c_str()), std::nullopt);
 
   // What stays. The handheld queues belong to the Palm Desktop, which
   // empties them at the next HotSync; they were never the PC's to take
