@@ -28,6 +28,7 @@
 
 #include "installer/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
+#include "platform/codepage.h"
 #include "platform/environment.h"
 #include "tests/installer/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
@@ -179,7 +180,10 @@ protected:
     DesktopTest::SetUp();
     CoInitialize(nullptr);
     const std::string number = std::to_string(GetCurrentProcessId());
-    product = "Ventara Sample " + number;
+    // A Russian name, as the installer's users give their products: it
+    // goes through the record, the registry, the shell and the file names
+    // in the ANSI code page.
+    product = platform::Utf8ToAnsi("Вентара Образец ") + number;
     installerName = "Corvane-" + number + ".exe";
     creator = palm_desktop::CreatorText(UniqueCreator());
     distribution = temp_.File("product");
@@ -324,7 +328,9 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   ASSERT_TRUE(command) << "no programs-list entry";
   const std::string recordPath = system + product + ".un0";
   ASSERT_EQ(*command, system + installerName + " /u \"" + recordPath + "\"");
-  EXPECT_TRUE(fs::exists(recordPath));
+  // The paths here are in the ANSI code page, which std::filesystem does
+  // not take its narrow strings in.
+  EXPECT_NE(GetFileAttributesA(recordPath.c_str()), INVALID_FILE_ATTRIBUTES) << "no record " << recordPath;
   EXPECT_EQ(ReadWholeFile(system + installerName), ReadWholeFile(distribution + "\\" + installerName));
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kSharedDlls, (system + installerName).c_str()), "1");
 
