@@ -198,7 +198,10 @@ void ApplyRegistryChanges(TPalmInstaller& in) {
       text = ReplaceInstallKey(ReadWholeFile(source), "HKEY_CURRENT_USER" + key);
       WriteWholeFile(script, text);
     } else {
-      text = ReadWholeFile(source);
+      // Read only to find the keys it makes; a script that cannot be read
+      // is still handed on as before and passed over by the editor.
+      std::ifstream file(source, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
       CopyFileQuietly(source, script);
     }
     const std::vector<NewKey> missing = MissingScriptKeys(text);
