@@ -239,13 +239,13 @@ protected:
     return listing;
   }
 
-  // The Conduit Manager's list, each line headed by the creator ID of its
+  // The Conduit Manager's list, each line followed by the creator ID of its
   // registration, so that this test's own can be told.
   Listing ConduitList() {
     Listing listing;
     for (const palm_desktop::Conduit& conduit : palm_desktop::ListConduits())
       for (const std::string& line : ListRegistry(HKEY_CURRENT_USER, "HKCU", conduit.key))
-        listing.insert("[" + palm_desktop::CreatorText(conduit.creator) + "] " + line);
+        listing.insert(line + " [" + palm_desktop::CreatorText(conduit.creator) + "]");
     return listing;
   }
 
@@ -333,6 +333,25 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   EXPECT_NE(GetFileAttributesA(recordPath.c_str()), INVALID_FILE_ATTRIBUTES) << "no record " << recordPath;
   EXPECT_EQ(ReadWholeFile(system + installerName), ReadWholeFile(distribution + "\\" + installerName));
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kSharedDlls, (system + installerName).c_str()), "1");
+
+  // The listings see what the installation made, so that the comparison
+  // after the removal means something.
+  {
+    const std::vector<std::string> made = Differences(before, TakeListing(), Marks());
+    // A line "+ " and its kind, then the path in lower case.
+    const auto listed = [&](const std::string& start) {
+      std::string lower = start;
+      CharLowerBuffA(lower.data() + 4, static_cast<DWORD>(lower.size() - 4));
+      return std::any_of(made.begin(), made.end(), [&](const std::string& line) { return line.rfind(lower, 0) == 0; });
+    };
+    for (const std::string& start :
+         {"+ F " + links + product + ".lnk", "+ F " + installed + "readme.txt", "+ F " + recordPath,
+          "+ F " + hotSync + "sample_notifier.dll", "+ F " + palm_desktop::UserFolder(desktop.users[1]) + "\\sample-user.txt",
+          "+ K hkcu\\software\\" + product + "\\script", "+ K hklm\\" + uninstallKey,
+          "+ V hklm\\" + std::string(kSharedDlls) + "[" + system + installerName + "] = 1",
+          "+ V hkcu\\" + conduit->key + "[sampleoption] = on"})
+      EXPECT_TRUE(listed(start)) << "not in the listing: " << start;
+  }
 
   // --- the removal, by the programs list's command ---
   const ProgramRun removal = RunProgram(system + installerName, {"/u", recordPath}, distribution);
