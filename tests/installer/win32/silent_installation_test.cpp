@@ -205,6 +205,15 @@ protected:
     // own folder.
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
     RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + product).c_str());
+    // The installer's copy, which could not delete itself while it ran, is
+    // not kept until the prefix restarts.
+    const std::string copy = WithSlash(installer::GetSystemFolder()) + installerName;
+    DeleteFileA(copy.c_str());
+    HKEY counts;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
+      RegDeleteValueA(counts, copy.c_str());
+      RegCloseKey(counts);
+    }
     CoUninitialize();
     DesktopTest::TearDown();
   }
