@@ -17,7 +17,10 @@ namespace installer {
 // Conduit Manager too).
 bool NeedsPalmDesktopLibraries(const TPalmInstaller& in);
 
-// Every HotSync user, with the default choices: all ungrouped files.
+// Every HotSync user, with the default choices: all ungrouped files, a file
+// meant only for a card on the user's first card (as the wizard offers it
+// first), since such a file must never fill the handheld's memory while a
+// card is there.
 void ChooseEveryHotSyncUser(TPalmInstaller& in);
 
 // What the run does with one installation file.

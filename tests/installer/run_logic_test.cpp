@@ -115,6 +115,17 @@ TEST(ChooseEveryHotSyncUser, EveryUserWithTheUngroupedFilesOnly) {
   }
 }
 
+TEST(ChooseEveryHotSyncUser, ACardOnlyFileStaysOffTheCardWithoutCards) {
+  TPalmInstaller in;
+  in.installationFiles.push_back(File("c.pdb", "$PALM_DEVICE"));
+  in.installationFiles.back().forceCardInstallation = true;
+  in.hotSyncUsers = {{0, "Anna"}};
+  ChooseEveryHotSyncUser(in);  // no card calls bound: the Palm Desktop knows no cards
+  ASSERT_EQ(in.installerUsers.size(), 1u);
+  EXPECT_EQ(in.installerUsers[0].fileChoices, (std::vector<std::int16_t>{1}));
+  EXPECT_EQ(in.installerUsers[0].fileSlots, (std::vector<std::int16_t>{-1}));
+}
+
 // The installations the plan makes, as "file@user" in order.
 std::vector<std::string> Installs(const TPalmInstaller& in, const NameFolding& fold = {}) {
   std::vector<std::string> out;

@@ -310,16 +310,15 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   EXPECT_EQ(nmFind((hotSync + "sample_notifier.dll").c_str()), palm_desktop::kOk);
   EXPECT_EQ(palm_desktop::ReadDesktop().restartRequests, 1u) << "HotSync was not asked to restart once";
 
-  // Each user: the file in the user's folder; both handheld files in the
-  // queue for handheld memory, none on the card (a silent run chooses the
-  // default for every user, and the card is chosen only in the wizard).
+  // Each user: the file in the user's folder; the handheld file in the
+  // queue for handheld memory, the file meant only for a card on the
+  // user's card (the silent run's default for it).
   for (const palm_desktop::User& user : desktop.users) {
     SCOPED_TRACE(user.name);
     EXPECT_EQ(ReadWholeFile(palm_desktop::UserFolder(user) + "\\sample-user.txt"),
               ReadWholeFile(distribution + "\\sample-user.txt"));
-    EXPECT_EQ(palm_desktop::QueuedFiles(user, std::nullopt),
-              (std::vector<std::string>{"SampleCard.pdb", "SampleData.pdb"}));
-    EXPECT_TRUE(palm_desktop::QueuedFiles(user, user.cards.at(0).slot).empty());
+    EXPECT_EQ(palm_desktop::QueuedFiles(user, std::nullopt), (std::vector<std::string>{"SampleData.pdb"}));
+    EXPECT_EQ(palm_desktop::QueuedFiles(user, user.cards.at(0).slot), (std::vector<std::string>{"SampleCard.pdb"}));
   }
 
   // The post-install program ran from where it was installed, for both
@@ -383,9 +382,10 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
     CharLowerBuffA(path.data(), static_cast<DWORD>(path.size()));
     expected.push_back("+ F " + path);
   };
-  for (const palm_desktop::User& user : desktop.users)
-    for (const char* name : {"SampleCard.pdb", "SampleData.pdb"})
-      stays(palm_desktop::QueueFolder(user, std::nullopt) + "\\" + name);
+  for (const palm_desktop::User& user : desktop.users) {
+    stays(palm_desktop::QueueFolder(user, std::nullopt) + "\\SampleData.pdb");
+    stays(palm_desktop::QueueFolder(user, user.cards.at(0).slot) + "\\SampleCard.pdb");
+  }
   stays(hotSync + palm_desktop::kCallLogName);
   stays(distribution + "\\post-install.txt");
   stays(system + installerName);
