@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "installer/path_macros.h"
+#include "platform/wide_text.h"
 
 namespace installer {
 
@@ -21,14 +22,6 @@ bool PlaceholderAt(const std::wstring& text, std::size_t at) {
   return true;
 }
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
 std::string ReplaceInUtf16(const std::string& script, const std::string& key) {
   // The code units after the byte-order mark; an odd last byte is no code
   // unit and is kept as it is.
@@ -37,7 +30,7 @@ std::string ReplaceInUtf16(const std::string& script, const std::string& key) {
   for (std::size_t i = 0; i < units; ++i)
     text[i] = static_cast<wchar_t>(static_cast<unsigned char>(script[2 + 2 * i]) |
                                    static_cast<unsigned char>(script[3 + 2 * i]) << 8);
-  const std::wstring wideKey = Wide(key);
+  const std::wstring wideKey = platform::Wide(key);
   std::wstring out;
   for (std::size_t at = 0; at < text.size();) {
     if (PlaceholderAt(text, at)) {

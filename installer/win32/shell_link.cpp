@@ -1,5 +1,7 @@
 #include "installer/win32/shell_link.h"
 
+#include "platform/wide_text.h"
+
 namespace {
 
 void Check(HRESULT result, const char* what) {
@@ -7,17 +9,9 @@ void Check(HRESULT result, const char* what) {
     throw EShellLinkError(std::string("A COM Error was returned while ") + what + " of the Shell Link Object");
 }
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
 }  // namespace
 
-TShellLink::TShellLink(const std::string& linkFileName) : fileName_(linkFileName), wideFileName_(Wide(linkFileName)) {
+TShellLink::TShellLink(const std::string& linkFileName) : fileName_(linkFileName), wideFileName_(platform::Wide(linkFileName)) {
   HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link_.Out());
   if (result == S_OK) result = link_->QueryInterface(IID_IPersistFile, file_.Out());
   if (result != S_OK) throw EShellLinkError("A COM Error was returned while creating the Shell Link Object");

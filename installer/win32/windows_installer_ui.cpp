@@ -6,18 +6,11 @@
 
 #include "platform/exception.h"
 #include "platform/file.h"
+#include "platform/wide_text.h"
 
 namespace installer {
 
 namespace {
-
-std::wstring Wide(const std::string& ansi) {
-  if (ansi.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
-  return wide;
-}
 
 UINT IconFlag(TBoxIcon icon) {
   switch (icon) {
@@ -35,7 +28,7 @@ UINT IconFlag(TBoxIcon icon) {
 TBoxAnswer TWindowsInstallerUi::ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
                                             TBoxButtons buttons) {
   const UINT flags = IconFlag(icon) | (buttons == TBoxButtons::YesNo ? MB_YESNO : MB_OK) | MB_SETFOREGROUND;
-  const int answer = MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(caption).c_str(), flags);
+  const int answer = MessageBoxW(GetActiveWindow(), platform::Wide(text).c_str(), platform::Wide(caption).c_str(), flags);
   if (answer == IDYES) return TBoxAnswer::Yes;
   if (answer == IDNO) return TBoxAnswer::No;
   return TBoxAnswer::Ok;

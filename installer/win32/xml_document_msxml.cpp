@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/settings_errors.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -58,23 +59,7 @@ private:
   HRESULT hr_;
 };
 
-std::wstring AnsiToWide(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
-
-std::string WideToAnsi(const wchar_t* text, std::size_t size) {
-  if (size == 0) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), ansi.data(), n, nullptr, nullptr);
-  return ansi;
-}
-
-std::string WideToAnsi(BSTR text) { return text ? WideToAnsi(text, SysStringLen(text)) : std::string(); }
+std::string WideToAnsi(BSTR text) { return text ? platform::Ansi({text, SysStringLen(text)}) : std::string(); }
 
 bool IsXmlBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
@@ -143,7 +128,7 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int dep
     }
   }
   const std::wstring trimmed = Trimmed(text);
-  element.text = WideToAnsi(trimmed.data(), trimmed.size());
+  element.text = platform::Ansi(trimmed);
 }
 
 std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
@@ -153,7 +138,7 @@ std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
     Bstr text;
     if (SUCCEEDED(error->get_reason(text.Out()))) {
       const std::wstring trimmed = Trimmed(text.Get() ? std::wstring(text.Get(), SysStringLen(text.Get())) : L"");
-      reason = WideToAnsi(trimmed.data(), trimmed.size());
+      reason = platform::Ansi(trimmed);
     }
     long line = 0;
     if (SUCCEEDED(error->get_line(&line)) && line > 0) reason += " (line " + std::to_string(line) + ")";
@@ -224,7 +209,7 @@ XmlElement LoadXmlDocument(const std::string& path) {
   doc->put_resolveExternals(VARIANT_FALSE);
   doc->put_preserveWhiteSpace(VARIANT_TRUE);
 
-  Bstr widePath(AnsiToWide(path));
+  Bstr widePath(platform::Wide(path));
   VARIANT source;
   VariantInit(&source);
   source.vt = VT_BSTR;
@@ -250,12 +235,12 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
   doc->put_validateOnParse(VARIANT_FALSE);
   doc->put_resolveExternals(VARIANT_FALSE);
   doc->put_preserveWhiteSpace(VARIANT_TRUE);
-  Bstr wide(AnsiToWide(text));
+  Bstr wide(platform::Wide(text));
   VARIANT_BOOL loaded = VARIANT_FALSE;
   if (FAILED(doc->loadXML(wide.Get(), &loaded)) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc));
   SetUtf16Declaration(doc);
 
-  Bstr widePath(AnsiToWide(path));
+  Bstr widePath(platform::Wide(path));
   VARIANT target;
   VariantInit(&target);
   target.vt = VT_BSTR;

@@ -14,7 +14,7 @@
 #include "server/win32/about_dialog_res.h"
 #include "server/win32/main_window_res.h"
 #include "server/win32/setup_dialog.h"
-#include "server/win32/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace kadrel {
 namespace {
@@ -148,13 +148,13 @@ void TMainF::Log(const std::string& utf8Text) {
 }
 
 void TMainF::AppendLogLine(const std::string& ansiLine) {
-  std::wstring wide = Wide(log_.Add(ansiLine)) + L"\r\n";
+  std::wstring wide = platform::Wide(log_.Add(ansiLine)) + L"\r\n";
   int end = GetWindowTextLengthW(logBox_);
   SendMessageW(logBox_, EM_SETSEL, end, end);
   SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void TMainF::ShowBalloon(const std::string& ansiText) { tray_.ShowBalloon(kProgramTitle, Wide(ansiText)); }
+void TMainF::ShowBalloon(const std::string& ansiText) { tray_.ShowBalloon(kProgramTitle, platform::Wide(ansiText)); }
 
 void TMainF::EnableParametersItem(bool enabled) {
   EnableMenuItem(GetMenu(window_), MENU_POS_PARAMETERS, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -184,12 +184,12 @@ bool TMainF::StartListener() {
 }
 
 void TMainF::ShowError(const std::string& ansiText) {
-  MessageBoxW(window_, Wide(ansiText).c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
+  MessageBoxW(window_, platform::Wide(ansiText).c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
 }
 
 void TMainF::OnCommand(int id) {
   switch (id) {
-    case IDM_ABOUT: TFormAbout::Open(window_, Wide(ContactAddress(files_.iniPath))); break;
+    case IDM_ABOUT: TFormAbout::Open(window_, platform::Wide(ContactAddress(files_.iniPath))); break;
     case IDM_EXIT: Leave(); break;
     case IDM_PARAMETERS: OpenSettings(); break;
     case IDM_DISCONNECT: BreakAllConnections(); break;

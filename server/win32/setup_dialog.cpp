@@ -5,18 +5,18 @@
 
 #include "server/net/address_list.h"
 #include "server/win32/setup_dialog_res.h"
-#include "server/win32/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace kadrel {
 
 SetupValues SetupValuesFrom(const server::ServerConfig& config) {
-  return {Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
-          config.idle,       Wide(config.allow)};
+  return {platform::Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
+          config.idle,       platform::Wide(config.allow)};
 }
 
 server::ServerConfig ConfigFrom(const SetupValues& values) {
-  return {Ansi(values.path), values.port, values.timeoutSeconds, values.detail, values.greetingSeconds,
-          values.idleSeconds, Ansi(values.allow)};
+  return {platform::Ansi(values.path), values.port, values.timeoutSeconds, values.detail, values.greetingSeconds,
+          values.idleSeconds, platform::Ansi(values.allow)};
 }
 
 TSetupF::TSetupF(const SetupValues& initial) : Dialog(IDD_SETUP), values_(initial) {}
@@ -81,10 +81,10 @@ int TSetupF::NumberIn(int id, int low, int high, int fallback) const {
 
 bool TSetupF::AllowListIsReadable() {
   try {
-    server::AddressList::Parse(Ansi(ItemText(IDC_ALLOW_EDIT)));
+    server::AddressList::Parse(platform::Ansi(ItemText(IDC_ALLOW_EDIT)));
     return true;
   } catch (const server::EAddressListError& e) {
-    MessageBoxW(Handle(), Wide(e.what()).c_str(), L"Сервер обмена - Вентара", MB_OK | MB_ICONERROR);
+    MessageBoxW(Handle(), platform::Wide(e.what()).c_str(), L"Сервер обмена - Вентара", MB_OK | MB_ICONERROR);
     SetFocus(Item(IDC_ALLOW_EDIT));
     return false;
   }

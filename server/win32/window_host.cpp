@@ -1,7 +1,7 @@
 #include "server/win32/window_host.h"
 
 #include "server/texts.h"
-#include "server/win32/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace kadrel {
 
@@ -67,7 +67,7 @@ void WindowHost::EnableConnectionMenu(bool enabled) {
 
 void WindowHost::ShowExchangeFinished(const std::string& agentName) {
   // On the worker's own thread: only this worker waits for the operator.
-  MessageBoxW(nullptr, Wide(server::ExchangeFinishedText(agentName)).c_str(), L"Вентара",
+  MessageBoxW(nullptr, platform::Wide(server::ExchangeFinishedText(agentName)).c_str(), L"Вентара",
               MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 

@@ -11,6 +11,7 @@
 #include "installer/win32/create_shortcut.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/wide_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,14 +35,6 @@ struct ComThread {
   ~ComThread() { CoUninitialize(); }
 };
 
-std::wstring Wide(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), size);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
-
 LinkContents ReadLink(const std::string& file) {
   ComThread com;
   LinkContents read;
@@ -52,7 +45,7 @@ LinkContents ReadLink(const std::string& file) {
             S_OK);
   if (!link) return read;
   link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
-  EXPECT_EQ(persist->Load(Wide(file).c_str(), STGM_READ), S_OK) << file;
+  EXPECT_EQ(persist->Load(platform::Wide(file).c_str(), STGM_READ), S_OK) << file;
   char text[MAX_PATH + 1] = {};
   link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
   read.path = text;

@@ -19,7 +19,7 @@
 #include "server/win32/kadrel_app.h"
 #include "server/win32/main_window_res.h"
 #include "server/win32/setup_dialog_res.h"
-#include "server/win32/wide_text.h"
+#include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -471,7 +471,7 @@ TEST_F(KadrelWindow, ExchangeByTheHandheldToolMovesTheMenus) {
   WriteSettings();
   Start();
   std::wstring command = L"\"" + testing_support::WinePath(HANDHELD_EXE) + L"\" exchange --agent Ivan1 --port " +
-                         std::to_wstring(app_->Listener().Port()) + L" --send \"" + kadrel::Wide(dir_.File("SALE.dbf")) +
+                         std::to_wstring(app_->Listener().Port()) + L" --send \"" + platform::Wide(dir_.File("SALE.dbf")) +
                          L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -540,7 +540,7 @@ PROCESS_INFORMATION Launch(const std::wstring& exe) {
 TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
   TempDir dir;
   // The program keeps its files beside itself: run a copy in a folder of its own.
-  std::wstring exe = kadrel::Wide(dir.File("Kadrel.exe"));
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
   ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
   WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=0\r\n");
 
