@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/card_queries.h"
+#include "installer/win32/installation_run.h"
 #include "installer/win32/feature_page.h"
 #include "installer/win32/feature_page_res.h"
 #include "installer/win32/wizard_text.h"
@@ -196,6 +197,36 @@ TEST_F(WizardCardsTest, ForcedCardFileIsLeftOutForAUserWithoutCards) {
   EXPECT_EQ(recorded.users[0].fileChoices[0], 1);
   EXPECT_EQ(recorded.users[0].fileSlots[0], static_cast<std::int16_t>(ListCards(in, 0).at(0).slot));
   EXPECT_EQ(recorded.users[1].fileChoices[0], -1);
+}
+
+// One installation through the pages with the real run: each user's
+// choices reach that user's install queues, a card choice the card's queue.
+TEST_F(WizardCardsTest, AnInstallationThroughThePagesFillsTheQueues) {
+  AddHandheldProduct(0);
+  UsePalmDesktop({kIvan, kOlga, kPetr});
+  run = RunInstallation;
+  Open();
+  Next();
+  Next();
+  ASSERT_EQ(Page(), P::Features);
+  ProgramOnCard("SD Card");
+  SelectNode({1, 1});
+  Command(IDM_FILE_DO_NOT_INSTALL);  // no clients table for anyone
+  ui.answers = {TBoxAnswer::Yes};
+  Next();
+  ASSERT_EQ(ui.boxes.size(), 1u);  // the card question, and no failure
+  ASSERT_EQ(Page(), P::Final) << ui.boxes.back().text;
+  Next();
+  EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Finished);
+
+  std::vector<User> users = palm_desktop::ReadDesktop().users;
+  ASSERT_EQ(users.size(), 3u);
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[0], 1u), Files{"ventara.prc"});  // Ivan's SD Card
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[0], std::nullopt), Files{"prices.pdb"});
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[1], 5u), Files{"ventara.prc"});  // Olga's first card
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[1], std::nullopt), Files{"prices.pdb"});
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[2], std::nullopt), (Files{"prices.pdb", "ventara.prc"}));  // no cards
 }
 
 }  // namespace
