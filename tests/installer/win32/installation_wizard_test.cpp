@@ -285,7 +285,7 @@ TEST_F(WizardTest, FolderBrowserStartsAtTheNearestExistingFolder) {
   Next();
   ClickIn(P::InstallFolder, IDC_FOLDER_CHANGE);
   std::wstring start = Wide(dir.Path());
-  auto browser = AnswerFolderBrowser(start.substr(start.find_last_of(L'\\') + 1));
+  auto browser = AnswerFolderBrowser(start);
   ClickIn(P::InstallFolder, IDC_FOLDER_BROWSE);
   EXPECT_TRUE(AwaitBrowser(browser));
   std::wstring chosen = PanelText(P::InstallFolder, IDC_FOLDER_EDIT);

@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <thread>
 
+#include <shlobj.h>
+
 #include "installer/card_queries.h"
 #include "installer/installation_error.h"
 #include "installer/win32/palm_libraries.h"
@@ -273,20 +275,32 @@ static std::wstring BrowserSelection(HWND browser) {
   return text;
 }
 
-std::future<bool> WizardTest::AnswerFolderBrowser(const std::wstring& startName) {
+std::future<bool> WizardTest::AnswerFolderBrowser(const std::wstring& startFolder) {
   HWND window = wizard->Handle();
-  return std::async(std::launch::async, [window, startName] {
+  return std::async(std::launch::async, [window, startFolder] {
+    std::wstring startName = startFolder.substr(startFolder.find_last_of(L'\\') + 1);
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool picked = false;
     while (std::chrono::steady_clock::now() < limit) {
       BrowserSearch search{window, nullptr};
       EnumWindows(FindBrowser, reinterpret_cast<LPARAM>(&search));
-      // Answered once the browser shows the folder it was told to start at.
-      if (search.found && Lower(BrowserSelection(search.found)) == Lower(startName)) {
+      if (!search.found) {
+        std::this_thread::yield();
+        continue;
+      }
+      if (Lower(BrowserSelection(search.found)) == Lower(startName)) {
         SendMessageW(GetDlgItem(search.found, IDOK), BM_CLICK, 0, 0);
         return true;
       }
+      // Wine's browser in a session just begun may show no folder at
+      // first: the person then picks the folder, as the test does here.
+      if (!picked && std::chrono::steady_clock::now() > limit - std::chrono::seconds(50)) {
+        SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(startFolder.c_str()));
+        picked = true;
+      }
       std::this_thread::yield();
     }
+    ADD_FAILURE() << "the folder browser never showed the start folder";
     return false;
   });
 }

@@ -99,9 +99,9 @@ protected:
   // when no menu opened); the menu is closed again without a choice.
   std::vector<MenuLine> ClickNode(const TNodePath& path, bool onImage, bool rightButton = false);
 
-  // Answers the folder browser with OK once it shows the folder named
-  // `startName` selected; true once answered.
-  std::future<bool> AnswerFolderBrowser(const std::wstring& startName);
+  // Answers the folder browser with OK once it shows `startFolder`
+  // selected; true once answered.
+  std::future<bool> AnswerFolderBrowser(const std::wstring& startFolder);
   bool AwaitBrowser(std::future<bool>& answered);
 
   // A product with one handheld file in group 1 "Program" (5 bytes) and two
