@@ -46,20 +46,24 @@ int WizardTest::CardPosition(std::int32_t userIndex, const std::string& name) co
   return -1;
 }
 
+void WizardTest::SetUp() { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+
 void WizardTest::TearDown() {
   wizard.reset();
   // The wizard asks only what the test answers, and never restarts.
   EXPECT_TRUE(ui.unexpectedQuestions.empty()) << "unexpected question: " << ui.unexpectedQuestions.front();
   EXPECT_EQ(ui.restarts, 0) << "the wizard asked for a restart";
-  if (!desktopMade) return;
-  // The libraries go before their folder does.
-  in.palm = TPalmDesktopFunctions{};
-  in.userDataLibrary.reset();
-  in.instAideLibrary.reset();
-  in.condMgrLibrary.reset();
-  in.hsApiLibrary.reset();
-  palm_desktop::RemoveDesktop();
-  platform::UnsetEnvironment(palm_desktop::kStateKeyVariable);
+  if (desktopMade) {
+    // The libraries go before their folder does.
+    in.palm = TPalmDesktopFunctions{};
+    in.userDataLibrary.reset();
+    in.instAideLibrary.reset();
+    in.condMgrLibrary.reset();
+    in.hsApiLibrary.reset();
+    palm_desktop::RemoveDesktop();
+    platform::UnsetEnvironment(palm_desktop::kStateKeyVariable);
+  }
+  CoUninitialize();
 }
 
 void WizardTest::Open(TWizardStart start) {

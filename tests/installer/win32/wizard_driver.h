@@ -48,6 +48,9 @@ struct MenuLine {
 
 class WizardTest : public testing::Test {
 protected:
+  // The test's thread is set up as Corvane.exe's is: COM in a single-threaded
+  // apartment, which the shell's folder browser needs.
+  void SetUp() override;
   void TearDown() override;
 
   // A Palm Desktop stand-in of the test's own with these users, and the
