@@ -29,6 +29,7 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "tests/support/win32/screen_capture.h"
 
 using namespace installer;
 
@@ -52,40 +53,6 @@ void Pump() {
   }
 }
 
-// Saves what the screen shows in `area` (screen pixels) as a 24-bit BMP file.
-bool SaveScreenArea(const RECT& area, const std::string& path) {
-  int width = area.right - area.left, height = area.bottom - area.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  info.biCompression = BI_RGB;
-  std::string pixels(static_cast<size_t>((width * 3 + 3) & ~3) * static_cast<size_t>(height), '\0');
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-            DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  std::fwrite(&file, sizeof file, 1, out);
-  std::fwrite(&info, sizeof info, 1, out);
-  std::fwrite(pixels.data(), 1, pixels.size(), out);
-  return std::fclose(out) == 0;
-}
-
 RECT WindowArea(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
@@ -95,7 +62,7 @@ RECT WindowArea(HWND window) {
 bool Shoot(HWND window, const std::string& dir, const char* name) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
-  bool saved = SaveScreenArea(WindowArea(window), dir + "\\" + name + ".bmp");
+  bool saved = testing_support::SaveScreenArea(WindowArea(window), dir + "\\" + name + ".bmp");
   std::printf("wizard_screens: %s %s\n", name, saved ? "saved" : "FAILED");
   return saved;
 }
@@ -249,7 +216,7 @@ int main(int argc, char** argv) {
           UpdateWindow(menu);
           RECT area = WindowArea(window), menuArea = WindowArea(menu);
           UnionRect(&area, &area, &menuArea);
-          bool saved = SaveScreenArea(area, dir + "\\wizard-features.bmp");
+          bool saved = testing_support::SaveScreenArea(area, dir + "\\wizard-features.bmp");
           PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
           return saved;
         }
