@@ -52,12 +52,27 @@ std::int32_t __stdcall CmInstallCreator(CreatorId creator, std::int32_t type) {
       key->SetNumber("Type", static_cast<std::uint32_t>(type));
       return kCreatorAlreadyInstalled;
     }
-    // Another process may be making a registration at the same time: a
-    // number is ours only when our call made its key.
-    for (int n = 0;; ++n) {
+    // Numbers are never given twice, not even after a removal: a record
+    // that names a removed conduit's key must never meet another conduit
+    // there. One process at a time numbers; a number is ours only when our
+    // call made its key.
+    HANDLE lock = CreateMutexA(nullptr, FALSE, "VentaraPalmDesktopConduitList");
+    if (lock) WaitForSingleObject(lock, INFINITE);
+    struct Release {
+      HANDLE lock;
+      ~Release() {
+        if (lock) {
+          ReleaseMutex(lock);
+          CloseHandle(lock);
+        }
+      }
+    } release{lock};
+    const RegistryKey list = RegistryKey::Create(kConduitListKey);
+    for (std::uint32_t n = list.Number("NextApplication").value_or(0);; ++n) {
       bool created = false;
       RegistryKey key = RegistryKey::Create(std::string(kConduitListKey) + "\\Application" + std::to_string(n), &created);
       if (!created) continue;
+      list.SetNumber("NextApplication", n + 1);
       key.SetNumber("Creator", creator);
       key.SetText("CreatorID", CreatorText(creator));
       key.SetNumber("Type", static_cast<std::uint32_t>(type));

@@ -40,7 +40,8 @@
 // since every process shares it; the HotSync folder's copy is the one that
 // says which variant a process meets.
 //
-// Conduits. Registrations are subkeys "Application<N>" (N from 0) of the
+// Conduits. Registrations are subkeys "Application<N>" (N from 0, never
+// given twice: the list's NextApplication REG_DWORD counts on) of the
 // fixed key VENTARA_CONDUIT_LIST_KEY below HKEY_CURRENT_USER (the key that
 // InstAide.dll's string resource 30060 names; SetUp makes it, and it stays
 // even when empty, as a Palm Desktop's does), holding
