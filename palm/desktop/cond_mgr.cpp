@@ -1,6 +1,7 @@
 // CondMgr.dll: the HotSync program path, conduit registrations and notifiers.
 #include <windows.h>
 
+#include "palm/desktop/process_lock.h"
 #include "palm/desktop/registry_key.h"
 #include "palm/desktop/stand_in_call.h"
 
@@ -56,17 +57,7 @@ std::int32_t __stdcall CmInstallCreator(CreatorId creator, std::int32_t type) {
     // that names a removed conduit's key must never meet another conduit
     // there. One process at a time numbers; a number is ours only when our
     // call made its key.
-    HANDLE lock = CreateMutexA(nullptr, FALSE, "VentaraPalmDesktopConduitList");
-    if (lock) WaitForSingleObject(lock, INFINITE);
-    struct Release {
-      HANDLE lock;
-      ~Release() {
-        if (lock) {
-          ReleaseMutex(lock);
-          CloseHandle(lock);
-        }
-      }
-    } release{lock};
+    const ProcessLock lock("VentaraPalmDesktopConduitList");
     const RegistryKey list = RegistryKey::Create(kConduitListKey);
     for (std::uint32_t n = list.Number("NextApplication").value_or(0);; ++n) {
       bool created = false;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "palm/desktop/process_lock.h"
 #include "palm/desktop/registry_key.h"
 #include "palm/fault_plan.h"
 #include "platform/directory.h"
@@ -61,17 +62,7 @@ void CopyInto(const std::string& from, const std::string& to) {
 // copies. A copy that differs but is loaded somewhere (an older build) is
 // renamed out of the way first, which Windows allows for a loaded library.
 void PlaceSystemCopy(const std::string& source, const std::string& target) {
-  HANDLE lock = CreateMutexA(nullptr, FALSE, "VentaraPalmDesktopSystemCopy");
-  if (lock) WaitForSingleObject(lock, INFINITE);
-  struct Release {
-    HANDLE lock;
-    ~Release() {
-      if (lock) {
-        ReleaseMutex(lock);
-        CloseHandle(lock);
-      }
-    }
-  } release{lock};
+  const ProcessLock lock("VentaraPalmDesktopSystemCopy");
   if (SameFileBytes(source, target)) return;
   if (CopyFileA(source.c_str(), target.c_str(), FALSE)) return;
   const std::string aside = target + "." + std::to_string(GetCurrentProcessId()) + "-" +
