@@ -113,7 +113,9 @@ TEST_F(InstallationRun, ASilentRunToItsEndWithTheRestartHandling) {
     RecordingUi ui;
     EXPECT_EQ(ExecuteInstallation(run, ui), c.outcome);
     ASSERT_EQ(ui.boxes.size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(ui.boxes[0].caption, "Reboot Needed");
+    if (c.boxes) {
+      EXPECT_EQ(ui.boxes[0].caption, "Reboot Needed");
+    }
     EXPECT_EQ(ui.restarts, c.restarts);
     const std::vector<std::string> log = LogEntries(run.logPath);
     ASSERT_GE(log.size(), 3u);
@@ -174,7 +176,7 @@ TEST(CorvaneProcess, SilentRunsAndTheirExitCodes) {
 class CorvaneWithDesktop : public desktop_testing::DesktopTest {};
 
 TEST_F(CorvaneWithDesktop, ASilentRunStartsTheLibrariesAndEndsWell) {
-  MakeDesktop({{"Anna"}, {"Boris"}});
+  MakeDesktop({palm_desktop::User{"Anna", 0, "", {}}, palm_desktop::User{"Boris", 0, "", {}}});
   testing_support::TempDir dir;
   ASSERT_TRUE(
       CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
