@@ -17,6 +17,15 @@ std::string FirstMissingFolder(const std::string& path) {
   return folder;
 }
 
+std::vector<std::string> MissingFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  std::string folder = path;
+  if (platform::EndsWithSeparator(folder)) folder.pop_back();
+  if (folder.size() < 3) return missing;
+  for (; !folder.empty() && !Exists(folder); folder = platform::ParentFolder(folder)) missing.push_back(folder);
+  return missing;
+}
+
 std::string NearestExistingFolder(const std::string& path) {
   for (std::string folder = platform::WithoutTrailingSeparators(path); !folder.empty();
        folder = platform::ParentFolder(folder))

@@ -3,6 +3,7 @@
 // creates first (so that the uninstaller removes exactly that), and where a
 // folder browser may start.
 #include <string>
+#include <vector>
 
 namespace installer {
 
@@ -10,6 +11,11 @@ namespace installer {
 // shorter than 3 characters; otherwise the outermost folder of the path
 // that does not exist yet (walking up until the parent exists).
 std::string FirstMissingFolder(const std::string& path);
+
+// Every folder of the path that does not exist yet, the innermost first and
+// FirstMissingFolder last; empty when the path exists (or is shorter than 3
+// characters). A trailing separator is dropped.
+std::vector<std::string> MissingFolders(const std::string& path);
 
 // The path, or its nearest ancestor, that exists as a folder; empty when
 // none does.

@@ -165,9 +165,10 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   in.WriteLog("Creating shortcut for " + file.fileName);
   const std::string programs = platform::WithTrailingSeparator(GetProgramsMenuFolder());
   const std::string folder = programs + in.shortcutFolder;
-  // Only the outermost folder the shortcut adds is recorded: removing it
-  // takes the ones below it along.
-  if (!platform::DirectoryExists(folder)) in.uninstallRecord += DirectoryDeletionElement(FirstMissingFolder(folder));
+  // Every folder the shortcut adds is recorded, the innermost first: the
+  // removal deletes only empty folders, in the record's order, so an outer
+  // folder recorded alone would stay behind the inner one.
+  for (const std::string& missing : MissingFolders(folder)) in.uninstallRecord += DirectoryDeletionElement(missing);
   shortcut.targetPath = target;
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
   if (!shortcut.iconPath.empty()) shortcut.iconPath = ExpandInstalledPath(in, shortcut.iconPath);

@@ -28,6 +28,18 @@ TEST(FirstMissingFolder, TheOutermostFolderStillToBeMade) {
   EXPECT_EQ(FirstMissingFolder("ab"), "ab");
 }
 
+TEST(MissingFolders, EveryFolderStillToBeMadeTheInnermostFirst) {
+  TempDir temp;
+  const std::string made = Join(temp.Path(), "made");
+  platform::MakeDirectories(made);
+  const std::string fresh = Join(made, "new");
+  const std::string deeper = Join(fresh, "deeper");
+  EXPECT_EQ(MissingFolders(platform::WithTrailingSeparator(deeper)), (std::vector<std::string>{deeper, fresh}));
+  EXPECT_EQ(MissingFolders(fresh), std::vector<std::string>{fresh});
+  EXPECT_TRUE(MissingFolders(made).empty());
+  EXPECT_TRUE(MissingFolders("ab").empty());
+}
+
 TEST(NearestExistingFolder, ThePathOrItsNearestExistingAncestor) {
   TempDir temp;
   const std::string made = Join(temp.Path(), "made");

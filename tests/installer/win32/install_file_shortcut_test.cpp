@@ -82,7 +82,9 @@ protected:
   std::string programs;  // the Start menu's programs folder
 };
 
-TEST_F(Shortcuts, TheFirstMissingFolderAndTheLinkAreRecorded) {
+// Both new folders are recorded, the inner one first, so that the removal,
+// which deletes only empty folders in the record's order, takes both.
+TEST_F(Shortcuts, EveryMissingFolderAndTheLinkAreRecorded) {
   in.shortcutFolder = folder + "\\Tools";
   const std::string installed = place.File("Ventara") + "\\";
   const std::size_t first = AddProgram("Kadrel.exe", "Kadrel");
@@ -90,6 +92,7 @@ TEST_F(Shortcuts, TheFirstMissingFolderAndTheLinkAreRecorded) {
 
   const std::string links = programs + "\\" + folder + "\\Tools\\";
   EXPECT_EQ(Appended(), DirectoryDeletionElement(installed) + FileDeletionElement(installed + "Kadrel.exe") +
+                                    DirectoryDeletionElement(programs + "\\" + folder + "\\Tools") +
                                     DirectoryDeletionElement(programs + "\\" + folder) +
                                     FileDeletionElement(links + "Kadrel.lnk"));
   const Link link = ReadLink(links + "Kadrel.lnk");
@@ -120,8 +123,8 @@ TEST_F(Shortcuts, AShortcutFolderThatCannotBeMadeIsAnErrorAndTheFileStaysRecorde
     EXPECT_EQ(std::string(e.what()).rfind("Unable to create the shortcut for Kadrel.exe: ", 0), 0u) << e.what();
   }
   const std::string installed = place.File("Ventara") + "\\";
-  EXPECT_EQ(Appended(), DirectoryDeletionElement(installed) + FileDeletionElement(installed + "Kadrel.exe") +
-                            DirectoryDeletionElement(programs + "\\" + folder));
+  // The file in the folder's place is not the installation's to remove.
+  EXPECT_EQ(Appended(), DirectoryDeletionElement(installed) + FileDeletionElement(installed + "Kadrel.exe"));
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ TEST_F(WizardCardsTest, AnInstallationThroughThePagesInstallsAndRecordsWhatWasCh
   SetPanelText(P::InstallFolder, IDC_FOLDER_EDIT, platform::Wide(chosen));
   Next();
   ASSERT_EQ(Page(), P::ShortcutFolder);
-  SetPanelText(P::ShortcutFolder, IDC_SHORTCUT_EDIT, platform::Wide("Ventara wizard " + number));
+  // Two new folders, so that the removal must take the inner one first.
+  SetPanelText(P::ShortcutFolder, IDC_SHORTCUT_EDIT, platform::Wide("Ventara wizard " + number + "\\Sales"));
   Next();
   ASSERT_EQ(Page(), P::UserSelection);
   Next();
@@ -382,7 +383,7 @@ TEST_F(WizardCardsTest, AnInstallationThroughThePagesInstallsAndRecordsWhatWasCh
   EXPECT_EQ(palm_desktop::QueuedFiles(users[2], std::nullopt), (Files{"prices.pdb", "ventara.prc"}));  // no cards
 
   // The shortcut, as the shell reads it.
-  const std::string link = shortcutRoot + "\\Ventara Prices.lnk";
+  const std::string link = shortcutRoot + "\\Sales\\Ventara Prices.lnk";
   EXPECT_EQ(LinkTarget(link), chosen + "\\ventara.exe") << link;
 
   // The conduit, as the Conduit Manager lists it; HotSync asked to restart.
@@ -403,6 +404,7 @@ TEST_F(WizardCardsTest, AnInstallationThroughThePagesInstallsAndRecordsWhatWasCh
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "deletion deletionType=Directory deletionPath=" + chosen + "\\",  // as the folder page gives it
                        "deletion deletionType=File deletionPath=" + chosen + "\\ventara.exe",
+                       "deletion deletionType=Directory deletionPath=" + shortcutRoot + "\\Sales",
                        "deletion deletionType=Directory deletionPath=" + shortcutRoot,
                        "deletion deletionType=File deletionPath=" + link,
                        "deletion deletionType=File deletionPath=" + chosen + "\\ventcond.dll",
