@@ -4,25 +4,57 @@ namespace palm {
 
 const char kHotSyncUsage[] =
     "Usage: hotsync --handheld DIR --conduit LIB [--user NAME] [--fail CALL:K:CODE ...]\n"
+    "       hotsync --handheld DIR [--user NAME] [--fail ...] [--stay]   (Windows)\n"
+    "       hotsync --stay                                               (Windows)\n"
+    "       hotsync                                                      (Windows)\n"
     "\n"
-    "Runs one HotSync of a simulated handheld: loads the conduit library LIB,\n"
-    "shows its name, version and information, calls its OpenConduit with a\n"
-    "progress callback, and prints the progress texts and the HotSync log\n"
-    "entries written during the run.\n"
+    "Runs one HotSync of a simulated handheld. With --conduit it loads the\n"
+    "conduit library LIB, shows its name, version and information, calls its\n"
+    "OpenConduit with a progress callback, and prints the progress texts and\n"
+    "the HotSync log entries written during the run.\n"
+    "\n"
+    "Without --conduit (Windows) it works as the HotSync Manager beside the\n"
+    "Palm Desktop stand-in (VENTARA_PALM_DESKTOP names its state): the\n"
+    "handheld's user name picks the HotSync user; that user's queued files\n"
+    "are installed onto the handheld and leave the queues (\"Installed: FILE ->\n"
+    "WHERE\"); then every registered native conduit whose creator is that of a\n"
+    "database on the handheld runs as with --conduit, lower priority first\n"
+    "(\"Conduit: NAME 'CRID' LIBRARY\"). COM and Java conduits are skipped.\n"
+    "\n"
+    "On Windows it owns a hidden window of class KittyHawk, titled after the\n"
+    "Palm Desktop state key, while it runs; message 0xBEC5 to it makes it read\n"
+    "the conduit registrations again and say how many there are.\n"
     "\n"
     "  --handheld DIR       folder of the handheld: one <name>.pdb per database,\n"
-    "                       user.txt with the HotSync user name, HotSync.log\n"
+    "                       user.txt with the HotSync user name, HotSync.log,\n"
+    "                       Card<N> for the card in slot N\n"
     "  --conduit LIB        the conduit library to load\n"
     "  --user NAME          give the handheld this HotSync user name first\n"
     "  --fail CALL:K:CODE   make Sync Manager call CALL return CODE at its K-th\n"
     "                       use (K from 1); may be given several times\n"
+    "  --stay               after the HotSync (or without --handheld) keep\n"
+    "                       running until the window is closed (WM_CLOSE);\n"
+    "                       says \"HotSync Manager waiting\" once it is ready\n"
     "  --help               show this text\n"
     "\n"
-    "Exit status: 0 when OpenConduit returned 0, 1 when it returned anything\n"
-    "else, 2 for a wrong command line, 3 when the run could not start.\n";
+    "Without any argument (Windows), a running HotSync Manager of the same Palm\n"
+    "Desktop is asked to read the registrations again (0xBEC5) and this one\n"
+    "ends; when none runs, this one stays as with --stay.\n"
+    "\n"
+    "Exit status: 0 when every conduit returned 0 and every queued file was\n"
+    "installed, 1 when a conduit returned anything else or a file could not\n"
+    "be installed, 2 for a wrong command line, 3 when the run could not start\n"
+    "(no handheld, no such HotSync user, a conduit that cannot be loaded with\n"
+    "--conduit).\n";
 
 HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments) {
   HotSyncOptions options;
+#ifdef _WIN32
+  if (arguments.empty()) {
+    options.restart = true;
+    return options;
+  }
+#endif
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") {
@@ -43,12 +75,22 @@ HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments) {
         throw EUsage("A user name is one line of text");
     } else if (option == "--fail") {
       options.faults.push_back(value());
+    } else if (option == "--stay") {
+#ifdef _WIN32
+      options.stay = true;
+#else
+      throw EUsage("Option --stay keeps the HotSync window, which there is only on Windows");
+#endif
     } else {
       throw EUsage("Unknown argument \"" + option + "\"");
     }
   }
-  if (options.handheld.empty()) throw EUsage("No handheld folder given (--handheld DIR)");
-  if (options.conduit.empty()) throw EUsage("No conduit library given (--conduit LIB)");
+  const bool onlyTheWindow = options.stay && options.conduit.empty() && !options.user && options.faults.empty();
+  if (options.handheld.empty() && !onlyTheWindow) throw EUsage("No handheld folder given (--handheld DIR)");
+#ifndef _WIN32
+  if (options.conduit.empty())
+    throw EUsage("No conduit library given (--conduit LIB); registered conduits are read only on Windows");
+#endif
   return options;
 }
 

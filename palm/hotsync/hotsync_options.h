@@ -16,8 +16,13 @@ public:
 
 struct HotSyncOptions {
   bool help = false;
-  std::string handheld;             // folder of the simulated handheld
-  std::string conduit;              // path of the conduit library
+  // No arguments at all (Windows): how an installer restarts the HotSync
+  // Manager: a running one is asked to read the registrations again, or
+  // this one stays as with --stay.
+  bool restart = false;
+  bool stay = false;                // keep the window until it is closed
+  std::string handheld;             // folder of the simulated handheld; may be empty with --stay
+  std::string conduit;              // path of the conduit library; empty: the registered ones
   std::optional<std::string> user;  // becomes the handheld's user name (command-line bytes)
   std::vector<std::string> faults;  // CALL:K:CODE rules for the Sync Manager
 };

@@ -1,21 +1,26 @@
 // hotsync: the HotSync Manager stand-in. Runs one HotSync of a simulated
-// handheld through a conduit library (see --help).
-#include <cinttypes>
+// handheld through a conduit library or, on Windows, through the conduits
+// registered with the Palm Desktop stand-in (see --help).
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "palm/conduit_entry.h"
 #include "palm/fault_plan.h"
-#include "palm/file_io.h"
 #include "palm/handheld_image.h"
-#include "palm/hotsync/conduit_library.h"
+#include "palm/hotsync/conduit_run.h"
 #include "palm/hotsync/hotsync_options.h"
-#include "palm/hotsync_log_file.h"
+#include "palm/hotsync/output_line.h"
 #include "palm/sync_call_names.h"
 #include "platform/console_text.h"
 #include "platform/environment.h"
+
+#ifdef _WIN32
+#include "palm/desktop/desktop_state.h"
+#include "palm/hotsync/hotsync_window.h"
+#include "palm/hotsync/kitty_hawk.h"
+#include "palm/hotsync/registered_sync.h"
+#endif
 
 namespace {
 
@@ -26,79 +31,12 @@ constexpr int kExitConduitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNotStarted = 3;
 
-using platform::WriteAnsiLine;
-
-std::int32_t CONDUIT_CALL ShowProgress(const char* text) {
-  if (text) WriteAnsiLine(stdout, "Progress: " + std::string(text));
-  return 0;
-}
-
-void ShowConduitFacts(const ConduitLibrary& library) {
-  if (auto getName = library.EntryAs<GetConduitNameFunction>("GetConduitName")) {
-    char name[256];
-    std::int32_t result = getName(name, sizeof name);
-    name[sizeof name - 1] = '\0';
-    WriteAnsiLine(stdout, "GetConduitName: " + (result == 0 ? std::string(name) : "error " + std::to_string(result)));
-  } else {
-    WriteAnsiLine(stdout, "GetConduitName: not exported");
-  }
-
-  if (auto getVersion = library.EntryAs<GetConduitVersionFunction>("GetConduitVersion")) {
-    std::uint32_t version = getVersion();
-    char text[64];
-    std::snprintf(text, sizeof text, "GetConduitVersion: %" PRIu32 " (%" PRIu32 ".%" PRIu32 ")", version,
-                  version >> 8, version & 0xFF);
-    WriteAnsiLine(stdout, text);
-  } else {
-    WriteAnsiLine(stdout, "GetConduitVersion: not exported");
-  }
-
-  auto getInfo = library.EntryAs<GetConduitInfoFunction>("GetConduitInfo");
-  if (!getInfo) {
-    WriteAnsiLine(stdout, "GetConduitInfo: not exported");
-    return;
-  }
-  for (std::int32_t type = 0; type <= kConduitInfoLastType; ++type) {
-    std::string line = "GetConduitInfo(" + std::to_string(type) + "): ";
-    std::int32_t result;
-    if (type == kConduitInfoName) {
-      ConduitInfoInput input{};
-      input.structVersion = kConduitInfoInputVersion;
-      input.structSize = sizeof input;
-      char name[256];
-      std::uint32_t size = sizeof name;
-      result = getInfo(type, &input, name, &size);
-      name[sizeof name - 1] = '\0';
-      if (result == 0) line += name;
-    } else {
-      std::uint32_t value = 0;
-      std::uint32_t size = sizeof value;
-      result = getInfo(type, nullptr, &value, &size);
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08" PRIX32, value);
-      if (result == 0) line += hex;
-    }
-    if (result != 0) line += "error " + std::to_string(result);
-    WriteAnsiLine(stdout, line);
-  }
-}
-
-void ShowLogEntries(const std::string& path, std::uint64_t from) {
-  try {
-    for (const LogEntry& entry : ReadLogEntries(path, from)) {
-      std::string line = "HotSync log: [" + std::to_string(entry.activity) + "] ";
-      if (!entry.timeStamp.empty()) line += entry.timeStamp + " ";
-      WriteAnsiLine(stdout, line + entry.text);
-    }
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "hotsync: %s\n", e.what());
-  }
-}
+void Complain(const std::string& message) { PrintLine(stderr, "hotsync: " + message); }
 
 int RunHotSync(const HotSyncOptions& options) {
   HandheldImage image(options.handheld);
   if (!image.Exists()) {
-    std::fprintf(stderr, "hotsync: the handheld folder \"%s\" does not exist\n", options.handheld.c_str());
+    Complain("the handheld folder \"" + options.handheld + "\" does not exist");
     return kExitNotStarted;
   }
 
@@ -107,7 +45,7 @@ int RunHotSync(const HotSyncOptions& options) {
   try {
     ParseFaultRules(faults, kSyncCallNames);
   } catch (const EFaultRule& e) {
-    std::fprintf(stderr, "hotsync: %s\n", e.what());
+    Complain(e.what());
     return kExitUsage;
   }
 
@@ -120,26 +58,55 @@ int RunHotSync(const HotSyncOptions& options) {
   else
     platform::SetEnvironment(kSyncFailVariable, faults);
 
-  ConduitLibrary library(options.conduit);
-  auto openConduit = library.EntryAs<OpenConduitFunction>("OpenConduit");
-  if (!openConduit) {
-    std::fprintf(stderr, "hotsync: \"%s\" exports no OpenConduit\n", options.conduit.c_str());
+#ifdef _WIN32
+  if (options.conduit.empty()) return RunRegisteredSync(image, user);
+#endif
+  try {
+    return RunConduit(options.conduit, image, user) == 0 ? kExitOk : kExitConduitFailed;
+  } catch (const Exception& e) {
+    Complain(e.what());
     return kExitNotStarted;
   }
-  ShowConduitFacts(library);
-  WriteAnsiLine(stdout, "HotSync user: " + (user.empty() ? std::string("(none)") : user));
-
-  ConduitSyncProperties properties{};
-  properties.syncType = kConduitSyncFast;
-  std::strncpy(properties.userName, user.c_str(), sizeof properties.userName - 1);
-  std::strncpy(properties.handheldFolder, options.handheld.c_str(), sizeof properties.handheldFolder - 1);
-
-  const std::uint64_t logStart = FileSizeOrZero(image.LogPath());
-  const std::int32_t result = openConduit(ShowProgress, &properties);
-  ShowLogEntries(image.LogPath(), logStart);
-  WriteAnsiLine(stdout, "OpenConduit: " + std::to_string(result));
-  return result == 0 ? kExitOk : kExitConduitFailed;
 }
+
+#ifdef _WIN32
+// The window at start, the HotSync, then with --stay the wait for WM_CLOSE.
+int RunWithWindow(HotSyncOptions options) {
+  const std::string title = KittyHawkTitle(palm_desktop::StateKey());
+  if (options.restart) {
+    if (PostReadRegistrations(title) > 0) {
+      PrintLine("Asked the running HotSync Manager to read the conduit registrations again");
+      return kExitOk;
+    }
+    options.stay = true;
+  }
+
+  std::unique_ptr<HotSyncWindow> window;
+  try {
+    window = std::make_unique<HotSyncWindow>(title, [] {
+      try {
+        const std::size_t count = palm_desktop::ListConduits().size();
+        PrintLine("Read the conduit registrations again: " + std::to_string(count) + " registered");
+      } catch (const std::exception& e) {
+        Complain(std::string("cannot read the conduit registrations: ") + e.what());
+      }
+    });
+  } catch (const Exception& e) {
+    if (options.stay) {
+      Complain(e.what());
+      return kExitNotStarted;
+    }
+    Complain(std::string(e.what()) + "; the HotSync goes on without it");
+  }
+
+  const int result = options.handheld.empty() ? kExitOk : RunHotSync(options);
+  if (options.stay && window) {
+    PrintLine("HotSync Manager waiting: window \"" + title + "\" (close it to end)");
+    window->WaitUntilClosed();
+  }
+  return result;
+}
+#endif
 
 }  // namespace
 
@@ -157,9 +124,13 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   try {
+#ifdef _WIN32
+    return RunWithWindow(options);
+#else
     return RunHotSync(options);
+#endif
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "hotsync: %s\n", e.what());
+    Complain(e.what());
     return kExitNotStarted;
   }
 }

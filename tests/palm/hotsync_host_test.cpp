@@ -7,6 +7,8 @@
 
 #include "palm/handheld_image.h"
 #include "palm/pdb_file.h"
+#include "platform/environment.h"
+#include "platform/process.h"
 #include "tests/palm/handheld_fixture.h"
 #include "tests/palm/run_program.h"
 #include "tests/palm/time_stamp.h"
@@ -149,9 +151,23 @@ TEST_F(HotSyncHost, RefusesToRunWithoutWhatItNeeds) {
     std::string message;
   };
   const std::string conduit = LibraryBesideTest("test_conduit");
+#ifdef _WIN32
+  // Without --conduit the registered conduits run (hotsync_desktop_test);
+  // here no Palm Desktop stand-in is set up under this state key.
+  const std::string absentDesktop = "Software\\Ventara\\Palm Desktop\\absent-" + std::to_string(platform::CurrentProcessId());
+  platform::SetEnvironment("VENTARA_PALM_DESKTOP", absentDesktop);
+#endif
   const Case cases[] = {
+#ifdef _WIN32
+      {"no conduit, no Palm Desktop", {"--handheld", handheld_}, 3,
+       "hotsync: no Palm Desktop stand-in is set up at HKEY_CURRENT_USER\\" + absentDesktop},
+      {"user without handheld", {"--stay", "--user", "Ann"}, 2, "hotsync: No handheld folder given (--handheld DIR)"},
+#else
       {"nothing", {}, 2, "hotsync: No handheld folder given (--handheld DIR)"},
-      {"no conduit", {"--handheld", handheld_}, 2, "hotsync: No conduit library given (--conduit LIB)"},
+      {"no conduit", {"--handheld", handheld_}, 2,
+       "hotsync: No conduit library given (--conduit LIB); registered conduits are read only on Windows"},
+      {"staying", {"--stay"}, 2, "hotsync: Option --stay keeps the HotSync window, which there is only on Windows"},
+#endif
       {"unknown option", {"--handheld", handheld_, "--bogus"}, 2, "hotsync: Unknown argument \"--bogus\""},
       {"option without value", {"--conduit", conduit, "--handheld"}, 2, "hotsync: Option --handheld needs a value"},
       {"malformed fault",
@@ -176,6 +192,9 @@ TEST_F(HotSyncHost, RefusesToRunWithoutWhatItNeeds) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.what << "\n" << run.err;
   }
+#ifdef _WIN32
+  platform::UnsetEnvironment("VENTARA_PALM_DESKTOP");
+#endif
 }
 
 TEST_F(HotSyncHost, HelpExplainsTheCommandLine) {
