@@ -30,7 +30,7 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
-#include "tests/installer/win32/prefix_listing.h"
+#include "tests/support/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/process_runner.h"
@@ -38,10 +38,10 @@
 namespace {
 
 using desktop_testing::ReadWholeFile;
-using install_testing::Differences;
-using install_testing::ListFiles;
-using install_testing::Listing;
-using install_testing::ListRegistry;
+using testing_support::Differences;
+using testing_support::ListFiles;
+using testing_support::Listing;
+using testing_support::ListRegistry;
 namespace fs = std::filesystem;
 
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";

@@ -1,0 +1,119 @@
+// ventini.exe as the installation runs it: from the folder it was installed
+// into (here one with a Russian name, as the product's default is), it
+// points the Windows folder's ventcond.ini below that folder, keeping what
+// else the file holds; --help and a wrong argument answer in a box and
+// write nothing. The test holds the ventcond.ini lock of the conduit tests.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "tests/e2e/win32/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/win32/process_runner.h"
+
+namespace {
+
+std::string WindowsFolderFile(const char* name) {
+  char folder[MAX_PATH] = {};
+  const UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
+  return std::string(folder, n) + "\\" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string Setting(const char* section, const char* key) {
+  char value[MAX_PATH * 2] = {};
+  GetPrivateProfileStringA(section, key, "(none)", value, sizeof value, "ventcond.ini");
+  return value;
+}
+
+class Ventini : public ::testing::Test {
+protected:
+  void SetUp() override {
+    lock_ = CreateMutexA(nullptr, FALSE, "ventara-conduit-tests-ventcond-ini");
+    ASSERT_NE(lock_, nullptr);
+    const DWORD waited = WaitForSingleObject(lock_, INFINITE);
+    ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
+    DeleteFileA(settings.c_str());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(testing_support::BuiltProgramPath("ventini.exe").c_str(), program.c_str(), FALSE));
+  }
+  void TearDown() override {
+    DeleteFileA(program.c_str());
+    RemoveDirectoryA(folder.c_str());
+    DeleteFileA(settings.c_str());
+    if (lock_) {
+      ReleaseMutex(lock_);
+      CloseHandle(lock_);
+    }
+  }
+
+  testing_support::TempDir temp;
+  // Joined by hand: TempDir::File goes through std::filesystem, which does
+  // not take narrow strings in the ANSI code page.
+  const std::string folder = temp.Path() + "\\" + platform::Utf8ToAnsi("Вентара Офис");
+  const std::string program = folder + "\\ventini.exe";
+  const std::string settings = WindowsFolderFile("ventcond.ini");
+
+private:
+  HANDLE lock_ = nullptr;
+};
+
+TEST_F(Ventini, PointsTheConduitBelowItsOwnFolderKeepingTheRestOfTheFile) {
+  // The template the installation puts in place, and something of the
+  // office's own beside it.
+  {
+    std::ofstream(settings, std::ios::binary) << "; office notes\r\n[Setup]\r\nOutPath=.\r\nInPath=.\r\n"
+                                                 "[Office]\r\nAgent=Ivan1\r\n";
+  }
+  const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {}, temp.Path());
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(Setting("Setup", "OutPath"), folder + "\\HotSync\\Upload");
+  EXPECT_EQ(Setting("Setup", "InPath"), folder + "\\HotSync\\Download");
+  EXPECT_EQ(Setting("Office", "Agent"), "Ivan1");
+  // In the ANSI code page, as the conduit reads it; the folders are the
+  // conduit's to make.
+  EXPECT_NE(ReadBytes(settings).find(platform::Utf8ToAnsi("Вентара Офис\\HotSync\\Upload")), std::string::npos);
+  EXPECT_EQ(GetFileAttributesA((folder + "\\HotSync").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Ventini, MakesTheFileWhenItIsMissing) {
+  const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {}, temp.Path());
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(Setting("Setup", "InPath"), folder + "\\HotSync\\Download");
+}
+
+TEST_F(Ventini, HelpAndAWrongArgumentAnswerInABoxAndWriteNothing) {
+  struct Case {
+    const char* argument;
+    DWORD exitCode;
+    const char* start;  // of the box's text
+  } cases[] = {
+      {"--help", 0, "ventini.exe [--help]"},
+      {"/?", 0, "ventini.exe [--help]"},
+      {"--out", 2, "Неизвестный параметр: --out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {c.argument}, temp.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].rfind(std::string("Вентара: ") + c.start, 0), 0u) << run.boxes[0];
+    EXPECT_NE(run.boxes[0].find("OutPath=<папка программы>\\HotSync\\Upload"), std::string::npos) << run.boxes[0];
+    EXPECT_EQ(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+}  // namespace
