@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/wide_text.h"
 #include "tests/e2e/win32/program_run.h"
+#include "tests/support/win32/message_box_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/win32/process_runner.h"
 
@@ -114,6 +116,36 @@ TEST_F(Ventini, HelpAndAWrongArgumentAnswerInABoxAndWriteNothing) {
     EXPECT_NE(run.boxes[0].find("OutPath=<папка программы>\\HotSync\\Upload"), std::string::npos) << run.boxes[0];
     EXPECT_EQ(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES);
   }
+}
+
+// A folder name the ANSI code page cannot spell would reach the conduit as
+// question marks: refused in a box, nothing written. The program is started
+// by its UTF-16 path, the only one it has.
+TEST_F(Ventini, RefusesAFolderTheAnsiCodePageCannotSpell) {
+  const std::wstring wideFolder = platform::Wide(temp.Path()) + L"\\\u65E5\u672C";
+  const std::wstring wideProgram = wideFolder + L"\\ventini.exe";
+  ASSERT_TRUE(CreateDirectoryW(wideFolder.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(platform::Wide(program).c_str(), wideProgram.c_str(), FALSE));
+  std::wstring line = L"\"" + wideProgram + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(wideProgram.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &started));
+  const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(started.hProcess, 60000);
+  EXPECT_TRUE(box);
+  if (box) {
+    EXPECT_EQ(box.caption, "Вентара");
+    EXPECT_NE(box.text.find("кодовой странице Windows"), std::string::npos) << box.text;
+    testing_support::PressButton(box, IDOK);
+  }
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(started.hProcess, &code);
+  else TerminateProcess(started.hProcess, 1);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  EXPECT_EQ(code, 1u);
+  EXPECT_EQ(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
