@@ -21,7 +21,6 @@
 // can go between the installation and the removal.
 #include <gtest/gtest.h>
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -35,18 +34,20 @@
 #include "platform/codepage.h"
 #include "platform/environment.h"
 #include "platform/wide_text.h"
-#include "tests/e2e/win32/program_run.h"
 #include "tests/palm/desktop/desktop_fixture.h"
+#include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/support/win32/process_runner.h"
+#include "tests/support/win32/program_run.h"
 
 namespace {
 
 using desktop_testing::ReadWholeFile;
-using e2e_testing::ProgramRun;
-using e2e_testing::RunProgram;
 using testing_support::Differences;
 using testing_support::Listing;
+using testing_support::ProgramRun;
+using testing_support::RegistryText;
+using testing_support::RunProgram;
 namespace fs = std::filesystem;
 
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -74,50 +75,12 @@ void RemoveAll(const std::string& ansiPath) {
   fs::remove_all(fs::path(platform::Wide(ansiPath)), ignored);
 }
 
-std::optional<std::string> RegistryText(HKEY root, const std::string& path, const char* name) {
-  char data[2048] = {};
-  DWORD size = sizeof data - 1;
-  DWORD type = 0;
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-  const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return std::nullopt;
-  if (type == REG_DWORD) return std::to_string(*reinterpret_cast<DWORD*>(data));
-  return std::string(data);
-}
-
 // The key as the conduit reads it: the private-profile call under the
 // file's bare name, so the Windows folder's copy.
 std::string ConduitSetting(const char* key) {
   char value[MAX_PATH * 2] = {};
   GetPrivateProfileStringA("Setup", key, "", value, sizeof value, "ventcond.ini");
   return value;
-}
-
-struct Link {
-  std::string path, workingFolder;
-};
-
-// What the shell reads from a link file.
-std::optional<Link> ReadLink(const std::string& file) {
-  IShellLinkA* shellLink = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&shellLink))))
-    return std::nullopt;
-  std::optional<Link> link;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    if (SUCCEEDED(persist->Load(platform::Wide(file).c_str(), STGM_READ))) {
-      link.emplace();
-      char text[MAX_PATH + 1] = {};
-      if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) link->path = text;
-      if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH))) link->workingFolder = text;
-    }
-    persist->Release();
-  }
-  shellLink->Release();
-  return link;
 }
 
 // The folder scripts/package puts together, beside bin.
@@ -217,9 +180,26 @@ protected:
     return listing;
   }
 
-  // What names this product's things, and nothing of the tests beside it.
-  std::vector<std::string> Marks() const {
-    return {product, installerName, "[TRvk]", temp_.Path(), windows + "ventcond.ini"};
+  // The differences that are this product's, and nothing of the tests
+  // beside it. The installer tests' sample product is named "Вентара
+  // Образец <n>", so the product's own name counts only where it ends a
+  // path component (or names the record or a value of its key).
+  std::vector<std::string> OurDifferences(const Listing& before, const Listing& after) const {
+    std::vector<std::string> ours =
+        Differences(before, after, {installerName, "[TRvk]", temp_.Path(), windows + "ventcond.ini"});
+    std::string name = Lower(product);
+    name.insert(name.begin(), '\\');
+    for (const std::string& line : Differences(before, after, {name})) {
+      const std::string lower = Lower(line);
+      for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+        const std::size_t next = at + name.size();
+        if (next == lower.size() || std::string("\\[.").find(lower[next]) != std::string::npos) {
+          if (std::find(ours.begin(), ours.end(), line) == ours.end()) ours.push_back(line);
+          break;
+        }
+      }
+    }
+    return ours;
   }
 
   // --- the steps ---
@@ -253,7 +233,7 @@ protected:
   void CheckServerProgram() {
     EXPECT_EQ(ReadWholeFile(installed + "Kadrel.exe"), ReadWholeFile(distribution + "\\Kadrel.exe"));
     EXPECT_TRUE(Exists(installed + "ventini.exe"));
-    const std::optional<Link> link = ReadLink(shortcut);
+    const std::optional<testing_support::ShellLink> link = testing_support::ReadShellLink(shortcut);
     ASSERT_TRUE(link) << "no shortcut " << shortcut;
     EXPECT_EQ(link->path, installed + "Kadrel.exe");
     EXPECT_EQ(WithSlash(link->workingFolder), installed);
@@ -303,7 +283,7 @@ protected:
   // The listings see what the installation made, so that the comparison
   // after the removal means something.
   void CheckListingSeesTheInstallation(const Listing& before) {
-    const std::vector<std::string> made = Differences(before, TakeListing(), Marks());
+    const std::vector<std::string> made = OurDifferences(before, TakeListing());
     for (const std::string& path : {installed + "kadrel.exe", shortcut, windows + "ventcond.ini", record,
                                     hotSync + "ventcond.dll"}) {
       const std::string start = "+ F " + Lower(path) + " ";
@@ -332,7 +312,7 @@ protected:
       for (const std::string& database : kDatabases) stays(palm_desktop::QueueFolder(user, std::nullopt) + "\\" + database);
     stays(hotSync + palm_desktop::kCallLogName);
     stays(system + installerName);
-    std::vector<std::string> left = Differences(before, TakeListing(), Marks());
+    std::vector<std::string> left = OurDifferences(before, TakeListing());
     // The sizes and times of the files that stay are not to be pinned.
     for (std::string& line : left)
       if (line.rfind("+ F ", 0) == 0) line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));

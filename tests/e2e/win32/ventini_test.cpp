@@ -13,10 +13,10 @@
 
 #include "platform/codepage.h"
 #include "platform/wide_text.h"
-#include "tests/e2e/win32/program_run.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/win32/process_runner.h"
+#include "tests/support/win32/program_run.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(Ventini, PointsTheConduitBelowItsOwnFolderKeepingTheRestOfTheFile) {
     std::ofstream(settings, std::ios::binary) << "; office notes\r\n[Setup]\r\nOutPath=.\r\nInPath=.\r\n"
                                                  "[Office]\r\nAgent=Ivan1\r\n";
   }
-  const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {}, temp.Path());
+  const testing_support::ProgramRun run = testing_support::RunProgram(program, {}, temp.Path());
   EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(Setting("Setup", "OutPath"), folder + "\\HotSync\\Upload");
@@ -91,7 +91,7 @@ TEST_F(Ventini, PointsTheConduitBelowItsOwnFolderKeepingTheRestOfTheFile) {
 }
 
 TEST_F(Ventini, MakesTheFileWhenItIsMissing) {
-  const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {}, temp.Path());
+  const testing_support::ProgramRun run = testing_support::RunProgram(program, {}, temp.Path());
   EXPECT_TRUE(run.boxes.empty()) << run.boxes.front();
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(Setting("Setup", "InPath"), folder + "\\HotSync\\Download");
@@ -109,7 +109,7 @@ TEST_F(Ventini, HelpAndAWrongArgumentAnswerInABoxAndWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    const e2e_testing::ProgramRun run = e2e_testing::RunProgram(program, {c.argument}, temp.Path());
+    const testing_support::ProgramRun run = testing_support::RunProgram(program, {c.argument}, temp.Path());
     EXPECT_EQ(run.exitCode, c.exitCode);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].rfind(std::string("Вентара: ") + c.start, 0), 0u) << run.boxes[0];

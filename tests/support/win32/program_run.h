@@ -1,12 +1,12 @@
 #pragma once
-// A program of the product started as a process, its message boxes read
-// and answered from outside as a person would, and its full exit code.
+// A program started as a process, its message boxes read and answered
+// from outside as a person would, and its full exit code.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-namespace e2e_testing {
+namespace testing_support {
 
 struct ProgramRun {
   DWORD exitCode = 0;              // STILL_ACTIVE when it did not end in time
@@ -18,4 +18,4 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder);
 
-}  // namespace e2e_testing
+}  // namespace testing_support

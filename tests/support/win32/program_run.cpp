@@ -1,9 +1,9 @@
-#include "tests/e2e/win32/program_run.h"
+#include "tests/support/win32/program_run.h"
 
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/process_runner.h"
 
-namespace e2e_testing {
+namespace testing_support {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) {
@@ -22,4 +22,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
-}  // namespace e2e_testing
+}  // namespace testing_support
