@@ -30,18 +30,22 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
-#include "tests/installer/win32/prefix_listing.h"
+#include "tests/support/win32/installed_items.h"
+#include "tests/support/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
-#include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/process_runner.h"
+#include "tests/support/win32/program_run.h"
 
 namespace {
 
 using desktop_testing::ReadWholeFile;
-using install_testing::Differences;
-using install_testing::ListFiles;
-using install_testing::Listing;
-using install_testing::ListRegistry;
+using testing_support::Differences;
+using testing_support::ListFiles;
+using testing_support::Listing;
+using testing_support::ListRegistry;
+using testing_support::ProgramRun;
+using testing_support::RegistryText;
+using testing_support::RunProgram;
 namespace fs = std::filesystem;
 
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -68,79 +72,11 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::optional<std::string> RegistryText(HKEY root, const std::string& path, const char* name) {
-  char data[2048] = {};
-  DWORD size = sizeof data - 1;
-  DWORD type = 0;
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-  const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return std::nullopt;
-  if (type == REG_DWORD) return std::to_string(*reinterpret_cast<DWORD*>(data));
-  return std::string(data);
-}
-
-struct Link {
-  std::string path, arguments, workingFolder;
-};
-
-// What the shell reads from a link file.
-std::optional<Link> ReadLink(const std::string& file) {
-  IShellLinkA* shellLink = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&shellLink))))
-    return std::nullopt;
-  std::optional<Link> link;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    wchar_t wide[MAX_PATH + 1] = {};
-    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
-    if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
-      link.emplace();
-      char text[MAX_PATH + 1] = {};
-      if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) link->path = text;
-      if (SUCCEEDED(shellLink->GetArguments(text, MAX_PATH))) link->arguments = text;
-      if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH))) link->workingFolder = text;
-    }
-    persist->Release();
-  }
-  shellLink->Release();
-  return link;
-}
-
 // The folder the build put the sample product together in, beside bin.
 std::string SampleProductFolder() {
   return (fs::path(testing_support::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
           SAMPLE_PRODUCT_FOLDER_NAME)
       .string();
-}
-
-// How the program ended, with the boxes it showed on the way.
-struct ProgramRun {
-  DWORD exitCode = 0;
-  std::vector<std::string> boxes;  // "caption: text"
-};
-
-// Starts the program and answers every box it shows, noting each, so that
-// the program can end and the test can say what it saw: a restart question
-// with No (no test restarts the prefix), any other box with OK.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& folder) {
-  testing_support::ProgramProcess process(program, arguments, folder);
-  ProgramRun run;
-  HWND answered = nullptr;
-  for (;;) {
-    const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle(), 110000);
-    if (!box) break;
-    // A box just answered may still be found while it closes.
-    if (box.window == answered) continue;
-    answered = box.window;
-    run.boxes.push_back(box.caption + ": " + box.text);
-    testing_support::PressButton(box, box.caption == "Reboot Needed" ? IDNO : IDOK);
-  }
-  run.exitCode = process.Wait(10000);
-  return run;
 }
 
 // Whether the file is among the moves Windows makes at its next start, as a
@@ -286,7 +222,7 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   // The PC: the program and its text, the shortcut as the shell reads it.
   EXPECT_EQ(ReadWholeFile(installed + "sample_program.exe"), ReadWholeFile(distribution + "\\sample_program.exe"));
   EXPECT_EQ(ReadWholeFile(installed + "readme.txt"), ReadWholeFile(distribution + "\\readme.txt"));
-  const std::optional<Link> link = ReadLink(links + product + ".lnk");
+  const std::optional<testing_support::ShellLink> link = testing_support::ReadShellLink(links + product + ".lnk");
   ASSERT_TRUE(link) << "no shortcut in " << links;
   EXPECT_EQ(link->path, installed + "sample_program.exe");
   EXPECT_EQ(link->arguments, "record sample-started.txt 0 -");

@@ -1,10 +1,10 @@
-#include "tests/installer/win32/prefix_listing.h"
+#include "tests/support/win32/prefix_listing.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-namespace install_testing {
+namespace testing_support {
 namespace {
 
 std::string Lower(std::string text) {
@@ -127,4 +127,4 @@ std::vector<std::string> Differences(const Listing& before, const Listing& after
   return differences;
 }
 
-}  // namespace install_testing
+}  // namespace testing_support

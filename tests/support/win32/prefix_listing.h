@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace install_testing {
+namespace testing_support {
 
 using Listing = std::set<std::string>;
 
@@ -33,4 +33,4 @@ Listing ListRegistry(HKEY root, const std::string& name, const std::string& path
 std::vector<std::string> Differences(const Listing& before, const Listing& after,
                                      const std::vector<std::string>& marks);
 
-}  // namespace install_testing
+}  // namespace testing_support
