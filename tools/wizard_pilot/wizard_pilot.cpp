@@ -31,9 +31,9 @@ bool Shown(HWND window) { return window && IsWindow(window) && (GetWindowLongW(w
 
 // Waits until the program's thread has handled what was sent before: it
 // has then come back to its message loop.
-void Settle(HWND window) {
+bool Settle(HWND window) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored);
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) != 0;
 }
 
 LRESULT Ask(HWND control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -201,11 +201,14 @@ private:
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++pictures_);
     std::string path = options_.screenshotFolder + "\\" + number + "-" + PictureName(page, look) + ".bmp";
-    // In front and drawn anew before the screen is read.
-    SetForegroundWindow(wizard_);
-    SetWindowPos(wizard_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RedrawWindow(wizard_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Settle(wizard_);
+    // In front and drawn anew before the screen is read; not activated,
+    // which would take the keyboard from whatever program has it.
+    // Both wait for the program's thread: only when it answers.
+    if (Settle(wizard_)) {
+      SetWindowPos(wizard_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      RedrawWindow(wizard_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Settle(wizard_);
+    }
     RECT area;
     if (!GetWindowRect(wizard_, &area) || !testing_support::SaveScreenArea(area, path))
       throw EPilotFailure("cannot save the picture " + path);

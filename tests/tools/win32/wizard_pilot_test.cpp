@@ -211,7 +211,9 @@ DWORD RunAnswering(const std::string& program, const std::vector<std::string>& a
 }
 
 TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
-  MakeDesktop({{"Anna", 0, "", {}}, {"Boris", 0, "", {}}});
+  // Anna has a card, Boris none: the feature page asks what Boris gets of
+  // the file meant for a card, in a box with the wizard's own caption.
+  MakeDesktop({{"Anna", 0, "", {{0, "SD Card"}}}, {"Boris", 0, "", {}}});
   CopyProduct();
   auto pilot = StartPilot({"--screenshots", pictures, "--folder", installed});
 
@@ -239,7 +241,11 @@ TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
   EXPECT_EQ(LinesStarting(lines, "Chosen: "),
             (std::vector<std::string>{"Chosen: I accept the terms of this license agreement"}));
   EXPECT_EQ(LinesStarting(lines, "Folder: "), (std::vector<std::string>{"Folder: " + installed}));
-  EXPECT_EQ(LinesStarting(lines, "Box: "), std::vector<std::string>{});
+  EXPECT_EQ(LinesStarting(lines, "Box: "),
+            (std::vector<std::string>{
+                "Box: Quillon Corvane Wizard : Not all users selected for installation have installable expansion "
+                "cards. Do you want Quillon Corvane Wizard to install directly to the Palm device for those users?"}));
+  EXPECT_EQ(LinesStarting(lines, "Answer: "), (std::vector<std::string>{"Answer: Yes"}));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Corvane exit code: 0");
 
@@ -251,12 +257,17 @@ TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
     EXPECT_EQ(PictureFault(pictures + "\\" + name), "") << name;
 
   // What the installation made: the PC file in the folder the pilot typed,
-  // the handheld file queued for both users.
+  // the handheld file queued for both users, the card's file on Anna's
+  // card and, after the Yes, in Boris's handheld memory.
   EXPECT_EQ(ReadWholeFile(installed + "\\readme.txt"), ReadWholeFile(distribution + "\\readme.txt"));
-  for (const palm_desktop::User& user : palm_desktop::ReadDesktop().users) {
-    SCOPED_TRACE(user.name);
-    EXPECT_EQ(palm_desktop::QueuedFiles(user, std::nullopt), (std::vector<std::string>{"PilotData.pdb"}));
-  }
+  const std::vector<palm_desktop::User> users = palm_desktop::ReadDesktop().users;
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[0], std::nullopt), (std::vector<std::string>{"PilotData.pdb"}));
+  EXPECT_EQ(palm_desktop::QueuedFiles(users[0], users[0].cards.at(0).slot),
+            (std::vector<std::string>{"PilotCard.pdb"}));
+  std::vector<std::string> boris = palm_desktop::QueuedFiles(users[1], std::nullopt);
+  std::sort(boris.begin(), boris.end());
+  EXPECT_EQ(boris, (std::vector<std::string>{"PilotCard.pdb", "PilotData.pdb"}));
 
   // The removal, by the programs list's command: PROGRAM /u "RECORD".
   const std::optional<std::string> command =
