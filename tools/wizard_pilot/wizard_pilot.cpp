@@ -299,8 +299,9 @@ private:
 
   void FollowClick() {
     if (!click_->Done()) {
-      // The progress page comes and goes within the click that leads to it.
-      if (wizard_) {
+      // The progress page comes and goes within the click that leads to it;
+      // a silent run's, behind a hidden window, is not shown to anyone.
+      if (wizard_ && IsWindowVisible(wizard_)) {
         TWizardLook look = Look(wizard_);
         if (look.panel == TPanel::Progress) {
           TPageKey key{look.panel, look.title, {}};
