@@ -101,6 +101,9 @@ public:
       if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(process_, &code);
+        if (options_.folder && !folderGiven_ && pageSeen_)
+          platform::WriteAnsiLine(stderr, "wizard_pilot: the wizard showed no folder page; " + *options_.folder +
+                                              " was not given to it");
         return code;
       }
       wizard_ = FindWizard(processId_);
@@ -295,6 +298,7 @@ private:
     if (ShownText(PanelControl(look, IDC_FOLDER_LABEL)) != folder)
       throw EPilotFailure("on the page " + PageName(key) + " the folder label did not take " + *options_.folder);
     Print("Folder: " + *options_.folder);
+    folderGiven_ = true;
   }
 
   void FollowClick() {
@@ -361,6 +365,7 @@ private:
   TPageKey shown_;
   bool pageSeen_ = false;
   bool progressSeen_ = false;
+  bool folderGiven_ = false;
   int pictures_ = 0;
   std::string expected_;
   ULONGLONG deadline_ = 0;
