@@ -23,12 +23,14 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "tests/palm/desktop/desktop_fixture.h"
-#include "tests/support/win32/message_box_driver.h"
+#include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/process_runner.h"
+#include "tests/support/win32/program_run.h"
 
 namespace {
 
 using desktop_testing::ReadWholeFile;
+using testing_support::RegistryText;
 namespace fs = std::filesystem;
 
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -62,17 +64,6 @@ std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, co
   for (const std::string& line : lines)
     if (line.rfind(start, 0) == 0) found.push_back(line);
   return found;
-}
-
-std::optional<std::string> RegistryText(HKEY root, const std::string& path, const char* name) {
-  char data[2048] = {};
-  DWORD size = sizeof data - 1;
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-  const LONG read = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return std::nullopt;
-  return std::string(data);
 }
 
 // The folder the build put the test's product together in, beside bin.
@@ -194,22 +185,6 @@ protected:
   HANDLE ready = nullptr, release = nullptr;
 };
 
-// Starts the program and answers every box it shows with OK; its exit code.
-DWORD RunAnswering(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                   std::vector<std::string>& boxes) {
-  testing_support::ProgramProcess process(program, arguments, folder);
-  HWND answered = nullptr;
-  for (;;) {
-    const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle(), kLimitMs);
-    if (!box) break;
-    if (box.window == answered) continue;
-    answered = box.window;
-    boxes.push_back(box.caption + ": " + box.text);
-    testing_support::PressButton(box, IDOK);
-  }
-  return process.Wait(10000);
-}
-
 TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
   // Anna has a card, Boris none: the feature page asks what Boris gets of
   // the file meant for a card, in a box with the wizard's own caption.
@@ -276,9 +251,10 @@ TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
   const std::size_t switchAt = command->find(" /u \"");
   ASSERT_NE(switchAt, std::string::npos) << *command;
   const std::string record = command->substr(switchAt + 5, command->size() - switchAt - 6);
-  std::vector<std::string> boxes;
-  EXPECT_EQ(RunAnswering(command->substr(0, switchAt), {"/u", record}, distribution, boxes), 0u)
-      << (boxes.empty() ? "" : boxes.back());
+  const testing_support::ProgramRun removal =
+      testing_support::RunProgram(command->substr(0, switchAt), {"/u", record}, distribution);
+  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Complete: Uninstall Successful."}));
+  EXPECT_EQ(removal.exitCode, 0u);
   EXPECT_EQ(GetFileAttributesA((installed + "\\readme.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesA(record.c_str()), INVALID_FILE_ATTRIBUTES) << record;
   EXPECT_FALSE(RegistryText(HKEY_LOCAL_MACHINE, std::string(kUninstallKeys) + "\\" + product, "UninstallString"));
