@@ -42,10 +42,11 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-MessageBoxSeen Find(HANDLE process, const std::string* caption) {
+MessageBoxSeen Find(HANDLE process, const std::string* caption, HWND besides = nullptr) {
   Search search{GetProcessId(process), {}};
   EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
   for (HWND window : search.found) {
+    if (window == besides) continue;
     MessageBoxSeen box{window, WindowText(window), {}};
     if (caption && box.caption != *caption) continue;
     box.text = WindowText(GetDlgItem(window, 0xFFFF));
@@ -72,6 +73,8 @@ MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWO
 }
 
 MessageBoxSeen WaitForAnyMessageBox(HANDLE process, DWORD limitMs) { return WaitFor(process, nullptr, limitMs); }
+
+MessageBoxSeen FindMessageBox(HANDLE process, HWND besides) { return Find(process, nullptr, besides); }
 
 void PressButton(const MessageBoxSeen& box, int buttonId) {
   DWORD_PTR ignored = 0;

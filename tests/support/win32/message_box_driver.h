@@ -24,6 +24,10 @@ MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWO
 // The first box of the process, whatever its caption.
 MessageBoxSeen WaitForAnyMessageBox(HANDLE process, DWORD limitMs = 60000);
 
+// The box the process shows now, if any, without waiting; `besides` is a
+// dialog of the program's own that is no box (a wizard's window).
+MessageBoxSeen FindMessageBox(HANDLE process, HWND besides = nullptr);
+
 // Presses the box's button with that id (IDOK, IDYES, IDNO).
 void PressButton(const MessageBoxSeen& box, int buttonId);
 

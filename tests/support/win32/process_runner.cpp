@@ -15,16 +15,30 @@ std::string BuiltProgramPath(const std::string& fileName) {
 }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& folder) {
+                               const std::string& folder, const std::string& outputFile) {
   std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::string line = CommandLine(all);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  if (!outputFile.empty()) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+      throw std::runtime_error("cannot make " + outputFile + ": error " + std::to_string(GetLastError()));
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
-    throw std::runtime_error("cannot start " + program + ": error " + std::to_string(GetLastError()));
+  const bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE,
+                                      0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+  const DWORD error = GetLastError();
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  if (!started) throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;

@@ -14,9 +14,11 @@ std::string BuiltProgramPath(const std::string& fileName);
 
 class ProgramProcess {
 public:
-  // Raises std::runtime_error when the program cannot be started.
+  // Raises std::runtime_error when the program cannot be started. With
+  // `outputFile` the program's standard output and error go to that file
+  // (made anew).
   ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& folder = {});
+                 const std::string& folder = {}, const std::string& outputFile = {});
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
   // A process still running (the test failed before it ended) is ended.
