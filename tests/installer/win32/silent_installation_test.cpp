@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,8 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/environment.h"
+#include "platform/path.h"
+#include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
@@ -50,27 +51,6 @@ namespace fs = std::filesystem;
 
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The folder the build put the sample product together in, beside bin.
 std::string SampleProductFolder() {
@@ -143,7 +123,7 @@ protected:
     RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + product).c_str());
     // The installer's copy, which could not delete itself while it ran, is
     // not kept until the prefix restarts.
-    const std::string copy = WithSlash(installer::GetSystemFolder()) + installerName;
+    const std::string copy = platform::WithTrailingSeparator(installer::GetSystemFolder()) + installerName;
     DeleteFileA(copy.c_str());
     HKEY counts;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
@@ -160,8 +140,8 @@ protected:
     fs::rename(fs::path(distribution) / "Corvane.exe", fs::path(distribution) / installerName);
     for (const char* name : {"settings.xml", "sample.reg"}) {
       const std::string path = (fs::path(distribution) / name).string();
-      std::string text = Replaced(ReadWholeFile(path), "Ventara Sample", product);
-      text = Replaced(text, "<creatorID>VSmp</creatorID>", "<creatorID>" + creator + "</creatorID>");
+      std::string text = testing_support::ReplaceAll(ReadWholeFile(path), "Ventara Sample", product);
+      text = testing_support::ReplaceAll(text, "<creatorID>VSmp</creatorID>", "<creatorID>" + creator + "</creatorID>");
       std::ofstream(path, std::ios::binary) << text;
     }
   }
@@ -173,7 +153,7 @@ protected:
     std::string temp = sharedTemp;
     while (!temp.empty() && temp.back() == '\\') temp.pop_back();
     std::string windowsTemp = installer::GetWindowsFolder();
-    windowsTemp = WithSlash(windowsTemp) + "temp";
+    windowsTemp = platform::WithTrailingSeparator(windowsTemp) + "temp";
     std::string own = temp_.Path();
     for (std::string* path : {&temp, &windowsTemp, &own}) CharLowerBuffA(path->data(), static_cast<DWORD>(path->size()));
     Listing listing = ListFiles("C:\\", {temp, windowsTemp}, {own});
@@ -207,10 +187,10 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   CopyProduct();
   const palm_desktop::DesktopState desktop = palm_desktop::ReadDesktop();
   ASSERT_EQ(desktop.users.size(), 2u);
-  const std::string hotSync = WithSlash(HotSyncFolder());
-  const std::string system = WithSlash(installer::GetSystemFolder());
-  const std::string installed = WithSlash(installer::GetProgramFilesFolder()) + product + "\\";
-  const std::string links = WithSlash(installer::GetProgramsMenuFolder()) + product + "\\";
+  const std::string hotSync = platform::WithTrailingSeparator(HotSyncFolder());
+  const std::string system = platform::WithTrailingSeparator(installer::GetSystemFolder());
+  const std::string installed = platform::WithTrailingSeparator(installer::GetProgramFilesFolder()) + product + "\\";
+  const std::string links = platform::WithTrailingSeparator(installer::GetProgramsMenuFolder()) + product + "\\";
   const Listing before = TakeListing();
 
   // --- the installation ---
@@ -226,7 +206,7 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
   ASSERT_TRUE(link) << "no shortcut in " << links;
   EXPECT_EQ(link->path, installed + "sample_program.exe");
   EXPECT_EQ(link->arguments, "record sample-started.txt 0 -");
-  EXPECT_EQ(WithSlash(link->workingFolder), installed);
+  EXPECT_EQ(platform::WithTrailingSeparator(link->workingFolder), installed);
 
   // The registry: the value, the script as it is, the script for the
   // conduit's own key.
@@ -259,7 +239,7 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
 
   // The post-install program ran from where it was installed, for both
   // users, with the HotSync folder.
-  const std::vector<std::string> record = Lines(ReadWholeFile(distribution + "\\post-install.txt"));
+  const std::vector<std::string> record = testing_support::SplitLines(ReadWholeFile(distribution + "\\post-install.txt"));
   ASSERT_EQ(record.size(), 4u) << "the post-install program did not record its run";
   EXPECT_NE(record[0].find(installed + "sample_program.exe"), std::string::npos) << record[0];
   EXPECT_EQ(record[2], "Anna,Boris");

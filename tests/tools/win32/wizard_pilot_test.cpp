@@ -15,14 +15,15 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "installer/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
+#include "platform/path.h"
 #include "tests/palm/desktop/desktop_fixture.h"
+#include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
@@ -36,27 +37,6 @@ namespace fs = std::filesystem;
 constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 constexpr DWORD kLimitMs = 120000;
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The lines that begin with `start`.
 std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& start) {
@@ -131,7 +111,7 @@ protected:
     CloseHandle(release);
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
     // The installer's copy, which could not delete itself while it ran.
-    const std::string copy = WithSlash(installer::GetSystemFolder()) + installerName;
+    const std::string copy = platform::WithTrailingSeparator(installer::GetSystemFolder()) + installerName;
     DeleteFileA(copy.c_str());
     HKEY counts;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
@@ -151,8 +131,8 @@ protected:
       fs::remove(settings);
       return;
     }
-    std::string text = Replaced(ReadWholeFile(settings), "Pilot Product", product);
-    text = Replaced(Replaced(text, "@READY@", readyName), "@RELEASE@", releaseName);
+    std::string text = testing_support::ReplaceAll(ReadWholeFile(settings), "Pilot Product", product);
+    text = testing_support::ReplaceAll(testing_support::ReplaceAll(text, "@READY@", readyName), "@RELEASE@", releaseName);
     std::ofstream(settings, std::ios::binary) << text;
   }
 
@@ -200,7 +180,7 @@ TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
   SetEvent(release);
   ASSERT_EQ(pilot->Wait(kLimitMs), 0u) << Printed();
 
-  const std::vector<std::string> lines = Lines(Printed());
+  const std::vector<std::string> lines = testing_support::SplitLines(Printed());
   EXPECT_EQ(LinesStarting(lines, "Page: "),
             (std::vector<std::string>{
                 "Page: Welcome to the Quillon Corvane Wizard for " + product,
@@ -268,7 +248,7 @@ TEST_F(WizardPilot, ACorvaneThatEndsAtOnceIsFollowedToItsEnd) {
   CopyProduct(false);
   auto pilot = StartPilot({});
   EXPECT_EQ(pilot->Wait(kLimitMs), 1603u) << Printed();
-  const std::vector<std::string> lines = Lines(Printed());
+  const std::vector<std::string> lines = testing_support::SplitLines(Printed());
   EXPECT_EQ(lines, (std::vector<std::string>{"Box: Installation Aborted: The installer was unable to load a settings file.",
                                              "Answer: OK", "Corvane exit code: 1603"}));
 }
@@ -284,7 +264,7 @@ TEST_F(WizardPilot, AFolderPageThatCannotBeLeftEndsThePilotNamingThePage) {
   CopyProduct();
   auto pilot = StartPilot({"--folder", drive + "\\Nowhere"});
   EXPECT_EQ(pilot->Wait(kLimitMs), 1u) << Printed();
-  const std::vector<std::string> lines = Lines(Printed());
+  const std::vector<std::string> lines = testing_support::SplitLines(Printed());
   EXPECT_EQ(LinesStarting(lines, "Page: "),
             (std::vector<std::string>{"Page: Welcome to the Quillon Corvane Wizard for " + product,
                                       "Page: Licence Agreement", "Page: Select a Folder"}));
