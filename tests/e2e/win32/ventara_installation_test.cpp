@@ -41,9 +41,11 @@
 #include "platform/codepage.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
+#include "platform/path.h"
 #include "platform/wide_text.h"
 #include "tests/e2e/win32/office_tables.h"
 #include "tests/palm/desktop/desktop_fixture.h"
+#include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/prefix_listing.h"
@@ -70,11 +72,6 @@ constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Sh
 // The lock every test that touches the Windows folder's ventcond.ini holds.
 constexpr char kSettingsFileLock[] = "ventara-conduit-tests-ventcond-ini";
 const std::vector<std::string> kDatabases = {"TRvk_Article.pdb", "TRvk_Client.pdb", "TRvk_Price.pdb"};
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
-}
 
 std::string Lower(std::string text) {
   if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
@@ -113,15 +110,8 @@ const std::vector<std::pair<std::string, TableId>> kOfficeTables = {
 
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : testing_support::SplitLines(text))
     if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-    start = end + 1;
-  }
   return lines;
 }
 
@@ -223,10 +213,10 @@ protected:
 
     product = platform::Utf8ToAnsi("Вентара");
     installerName = "Corvane-" + std::to_string(GetCurrentProcessId()) + ".exe";
-    system = WithSlash(installer::GetSystemFolder());
-    windows = WithSlash(installer::GetWindowsFolder());
-    installed = WithSlash(installer::GetProgramFilesFolder()) + product + "\\";
-    links = WithSlash(installer::GetProgramsMenuFolder()) + product + "\\";
+    system = platform::WithTrailingSeparator(installer::GetSystemFolder());
+    windows = platform::WithTrailingSeparator(installer::GetWindowsFolder());
+    installed = platform::WithTrailingSeparator(installer::GetProgramFilesFolder()) + product + "\\";
+    links = platform::WithTrailingSeparator(installer::GetProgramsMenuFolder()) + product + "\\";
     shortcut = links + platform::Utf8ToAnsi("Сервер обмена Kadrel") + ".lnk";
     record = system + product + ".un0";
     distribution = temp_.File("ventara");
@@ -337,7 +327,7 @@ protected:
     MakeDesktop({{"Anna", 0, "", {}}, {platform::Utf8ToAnsi("Мария"), 0, "", {}}});
     users = palm_desktop::ReadDesktop().users;
     ASSERT_EQ(users.size(), 2u);
-    hotSync = WithSlash(HotSyncFolder());
+    hotSync = platform::WithTrailingSeparator(HotSyncFolder());
   }
 
   // The product folder as it is copied to the office PC; the installer
@@ -365,7 +355,7 @@ protected:
     const std::optional<testing_support::ShellLink> link = testing_support::ReadShellLink(shortcut);
     ASSERT_TRUE(link) << "no shortcut " << shortcut;
     EXPECT_EQ(link->path, installed + "Kadrel.exe");
-    EXPECT_EQ(WithSlash(link->workingFolder), installed);
+    EXPECT_EQ(platform::WithTrailingSeparator(link->workingFolder), installed);
   }
 
   // The conduit in the HotSync folder, registered for the handheld
@@ -568,7 +558,7 @@ protected:
     std::vector<std::string> expected;
     const auto stays = [&](const std::string& path) { expected.push_back("+ F " + Lower(path)); };
     const auto staysFolder = [&](const std::string& path) { expected.push_back("+ D " + Lower(path)); };
-    const std::string pc = installed.substr(0, installed.size() - 1), agentFolder = agents + "\\" + agent;
+    const std::string pc = platform::WithoutTrailingSeparators(installed), agentFolder = agents + "\\" + agent;
     for (const std::string& folder : {pc, agents, agentFolder, agentFolder + "\\IN", agentFolder + "\\OUT",
                                       pc + "\\HotSync", pc + "\\HotSync\\Download",
                                       pc + "\\HotSync\\Download\\" + users[0].name, pc + "\\HotSync\\Upload"})
