@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "installer/settings_errors.h"
+#include "installer/xml_namespace_check.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -111,7 +112,9 @@ XmlElement LoadXmlDocument(const std::string& path) {
       xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!root) throw ESettingsError(LastErrorReason("the document has no root element"));
-  return Convert(root);
+  XmlElement top = Convert(root);
+  RefuseUnsafeNamespaceNames(top);
+  return top;
 }
 
 void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
@@ -123,6 +126,8 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
                                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!doc || !xmlDocGetRootElement(doc.get()))
     throw ESettingsError(LastErrorReason("the document has no root element"));
+  // libxml2 would write such a declaration so that it does not read back.
+  RefuseUnsafeNamespaceNames(Convert(xmlDocGetRootElement(doc.get())));
   // The file is opened here, so that its failure carries the system's
   // reason rather than a line libxml2 prints by itself.
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/settings_errors.h"
+#include "installer/xml_namespace_check.h"
 #include "platform/wide_text.h"
 
 namespace {
@@ -224,6 +225,7 @@ XmlElement LoadXmlDocument(const std::string& path) {
   XmlElement top;
   std::wstring text;
   Convert(root.Get(), top, text, 1);
+  RefuseUnsafeNamespaceNames(top);
   return top;
 }
 
@@ -238,6 +240,13 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
   Bstr wide(platform::Wide(text));
   VARIANT_BOOL loaded = VARIANT_FALSE;
   if (FAILED(doc->loadXML(wide.Get(), &loaded)) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc));
+  // The same documents are refused here as by the reader, on every system.
+  ComPtr<IXMLDOMElement> root;
+  if (FAILED(doc->get_documentElement(root.Out())) || !root) throw ESettingsError("the document has no root element");
+  XmlElement top;
+  std::wstring rootText;
+  Convert(root.Get(), top, rootText, 1);
+  RefuseUnsafeNamespaceNames(top);
   SetUtf16Declaration(doc);
 
   Bstr widePath(platform::Wide(path));

@@ -21,6 +21,7 @@ namespace {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using testing_support::WriteBytes;
 
 // UTF-16LE bytes of an ASCII text.
 std::string Utf16Bytes(const std::string& ascii) {
@@ -133,6 +134,71 @@ TEST(UninstallRecordText, ATextThatIsNoDocumentWritesNothing) {
     const std::string path = temp.File("broken.un0");
     EXPECT_THROW(SaveXmlDocumentUtf16(text, path), ESettingsError) << text;
     EXPECT_FALSE(platform::FileExists(path)) << text;
+  }
+}
+
+// Namespace names the engines would not read back alike: refused before
+// saving and when read, so a saved record always loads again with the same
+// values. The first is the text the record's fuzzer found ("\xFF" is a
+// letter in the ANSI code page, so the name itself is sound).
+// Wine's MSXML cannot hand out a default namespace declaration as an
+// attribute at all (the Windows one can), so those cases are read natively
+// only; under Wine such a document is refused by the engine.
+const char* const kUnsafeNamespaceRecords[] = {
+    "<Uncorvane xmlns:xsi\xff=\"h\xe1&lt;\"/>",
+#ifndef _WIN32
+    "<Uncorvane xmlns=\"urn:a&lt;b\"/>",
+#endif
+    "<Uncorvane xmlns:xsi=\"urn:a&#60;b\"/>",
+    "<Uncorvane xmlns:xsi=\"urn:a&amp;b\"/>",
+    "<Uncorvane xmlns:xsi=\"urn:a&#38;b\"/>",
+    "<Uncorvane xmlns:xsi=\"urn:a&#10;b\"/>",
+    "<Uncorvane xmlns:xsi=\"urn:a&#13;b\"/>",
+    "<Uncorvane xmlns:xsi=\"urn:a&#9;b\"/>",
+    "<Uncorvane><deletion xmlns:d=\"urn:&lt;\" deletionType=\"File\" deletionPath=\"C:\\x\"/></Uncorvane>",
+};
+
+TEST(UninstallRecordText, ANamespaceNameThatWouldNotReadBackIsRefusedAndWritesNothing) {
+  for (const char* text : kUnsafeNamespaceRecords) {
+    TempDir temp;
+    const std::string path = temp.File("namespace.un0");
+    try {
+      SaveXmlDocumentUtf16(text, path);
+      ADD_FAILURE() << "saved " << text;
+    } catch (const ESettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find("xmlns"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(platform::FileExists(path)) << text;
+  }
+}
+
+TEST(UninstallRecordText, ARecordFileDeclaringSuchANamespaceIsNoRecord) {
+  for (const char* text : kUnsafeNamespaceRecords) {
+    TempDir temp;
+    const std::string path = temp.File("namespace.un0");
+    WriteBytes(path, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + std::string(text));
+    EXPECT_THROW(LoadXmlDocument(path), ESettingsError) << text;
+  }
+}
+
+TEST(UninstallRecordText, SoundNamespaceNamesRoundTrip) {
+  const std::pair<const char*, const char*> declarations[] = {
+      {"xmlns:xsi\xff", "h\xe1"},  // the fuzzer's name, with a value that is fine
+      {"xmlns:xsi", "urn:a>b"},
+      {"xmlns:xsi", "urn:it's"},
+      {"xmlns:xsi", "urn:say \"hi\" it's"},
+#ifndef _WIN32
+      {"xmlns", "urn:x"},
+#endif
+  };
+  for (const auto& [name, value] : declarations) {
+    TempDir temp;
+    const std::string path = temp.File("namespace.un0");
+    std::string escaped;
+    for (const char* c = value; *c; ++c) escaped += *c == '"' ? std::string("&quot;") : std::string(1, *c);
+    SaveXmlDocumentUtf16("<Uncorvane " + std::string(name) + "=\"" + escaped + "\"/>", path);
+    const XmlElement root = LoadXmlDocument(path);
+    EXPECT_EQ(Attr(root, name), value) << name;
   }
 }
 
