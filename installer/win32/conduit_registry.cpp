@@ -8,6 +8,7 @@
 
 #include "installer/conduit_registry_error.h"
 #include "installer/path_text.h"
+#include "platform/registry_subkeys.h"
 
 namespace installer {
 
@@ -58,21 +59,19 @@ std::string FindConduitRegistryKey(const std::string& keyPath, const std::string
     throw EConduitRegistryError("Problem Finding Registry Key");
   const std::string wanted = LowerFileNamePart(fileName);
   std::string found;
-  char name[256];
-  for (DWORD i = 0; found.empty(); ++i) {
-    DWORD length = sizeof name;
-    const LONG result = RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (result == ERROR_MORE_DATA) continue;
-    if (result != ERROR_SUCCESS) break;
-    if (length < 11 || CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, 11, "application", 11) != CSTR_EQUAL)
+  // Other programs may register or remove conduits meanwhile.
+  for (const std::string& name : platform::SubkeyNames(key)) {
+    if (name.size() < 11 ||
+        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), 11, "application", 11) != CSTR_EQUAL)
       continue;
     for (const char* valueName : ValueNames(kind)) {
-      const std::optional<std::string> value = ReadText(key, name, valueName);
+      const std::optional<std::string> value = ReadText(key, name.c_str(), valueName);
       if (value && LowerFileNamePart(*value) == wanted) {
         found = normal + name;
         break;
       }
     }
+    if (!found.empty()) break;
   }
   RegCloseKey(key);
   return found;

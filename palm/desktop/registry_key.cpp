@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "palm/desktop/desktop_state.h"
+#include "platform/registry_subkeys.h"
 
 namespace palm_desktop {
 
@@ -96,16 +97,8 @@ bool RegistryKey::DeleteValue(const char* name) const {
 }
 
 std::vector<std::string> RegistryKey::SubkeyNames() const {
-  std::vector<std::string> names;
-  char name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD length = sizeof name;
-    const LONG result = RegEnumKeyExA(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (result == ERROR_MORE_DATA) continue;
-    if (result != ERROR_SUCCESS) break;
-    names.emplace_back(name, length);
-  }
-  return names;
+  // Other processes register and remove conduits in the same list meanwhile.
+  return platform::SubkeyNames(key_);
 }
 
 std::vector<std::string> RegistryKey::ValueNames() const {

@@ -8,10 +8,12 @@
 
 namespace testing_support {
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
   static std::atomic<int> counter{0};
   namespace fs = std::filesystem;
-  fs::path base = fs::temp_directory_path();
+  const fs::path base = parent;
   for (;;) {
     fs::path candidate = base / ("ventara-test-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(counter++));
     std::error_code error;

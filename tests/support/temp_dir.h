@@ -9,6 +9,8 @@ namespace testing_support {
 class TempDir {
 public:
   TempDir();
+  // The same inside `parent` instead of the temporary folder.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

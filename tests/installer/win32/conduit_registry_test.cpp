@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "installer/conduit_registry_error.h"
 
 namespace installer {
@@ -64,6 +67,32 @@ TEST_F(ConduitKeys, FindsTheRegistrationByTheFileNameOfItsKindOfValue) {
     EXPECT_EQ(FindConduitRegistryKey(root_, c.fileName, c.kind), expected) << c.fileName << " kind " << c.kind;
   }
   EXPECT_EQ(FindConduitRegistryKey(normal, "ventcond.dll", kConduitAnyName), normal + "Application1");
+}
+
+// Another program registers and removes a conduit again and again while
+// the registrations are searched: its key sorts before every other, so
+// each change moves ours to another index.
+TEST_F(ConduitKeys, FindsTheRegistrationWhileAnotherProgramChangesTheList) {
+  const std::string coming = root_ + "\\Application!";
+  std::atomic<bool> searching{true};
+  std::atomic<int> changes{0};
+  std::thread other([&] {
+    while (searching) {
+      HKEY key;
+      if (RegCreateKeyExA(HKEY_CURRENT_USER, coming.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+          ERROR_SUCCESS)
+        RegCloseKey(key);
+      RegDeleteKeyA(HKEY_CURRENT_USER, coming.c_str());
+      ++changes;
+    }
+  });
+  const std::string expected = "\\" + root_ + "\\Application1";
+  int missed = 0;
+  for (int search = 0; search < 100; ++search)
+    if (FindConduitRegistryKey(root_, "ventcond.dll", kConduitAnyName) != expected) ++missed;
+  searching = false;
+  other.join();
+  EXPECT_EQ(missed, 0) << "of 100 searches, while the list changed " << changes << " times";
 }
 
 TEST_F(ConduitKeys, AKeyThatCannotBeOpenedRaises) {

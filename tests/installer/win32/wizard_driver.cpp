@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cwctype>
+#include <future>
 #include <thread>
 
 #include <shlobj.h>
@@ -234,11 +235,6 @@ std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage,
 
 namespace {
 
-struct BrowserSearch {
-  HWND wizard;
-  HWND found;
-};
-
 BOOL CALLBACK HasTitle(HWND child, LPARAM title) {
   if (WindowText(child) == reinterpret_cast<const wchar_t*>(title)) {
     SetLastError(0);
@@ -247,26 +243,15 @@ BOOL CALLBACK HasTitle(HWND child, LPARAM title) {
   return TRUE;
 }
 
-BOOL CALLBACK FindBrowser(HWND window, LPARAM context) {
-  auto* search = reinterpret_cast<BrowserSearch*>(context);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
+bool IsFolderBrowser(HWND window) {
   wchar_t kind[32] = L"";
   GetClassNameW(window, kind, 32);
-  if (process != GetCurrentProcessId() || window == search->wizard || !IsWindowVisible(window) ||
-      std::wstring(kind) != L"#32770")
-    return TRUE;
-  if (!EnumChildWindows(window, HasTitle, reinterpret_cast<LPARAM>(FolderPage::kBrowseTitle))) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
+  return std::wstring(kind) == L"#32770" &&
+         !EnumChildWindows(window, HasTitle, reinterpret_cast<LPARAM>(FolderPage::kBrowseTitle));
 }
 
-}  // namespace
-
 // The text of the folder the browser's tree has selected.
-static std::wstring BrowserSelection(HWND browser) {
+std::wstring BrowserSelection(HWND browser) {
   HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
   if (!tree) return {};
   wchar_t text[MAX_PATH] = L"";
@@ -279,37 +264,57 @@ static std::wstring BrowserSelection(HWND browser) {
   return text;
 }
 
-std::future<bool> WizardTest::AnswerFolderBrowser(const std::wstring& startFolder) {
-  HWND window = wizard->Handle();
-  return std::async(std::launch::async, [window, startFolder] {
-    std::wstring startName = startFolder.substr(startFolder.find_last_of(L'\\') + 1);
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool picked = false;
-    while (std::chrono::steady_clock::now() < limit) {
-      BrowserSearch search{window, nullptr};
-      EnumWindows(FindBrowser, reinterpret_cast<LPARAM>(&search));
-      if (!search.found) {
-        std::this_thread::yield();
-        continue;
-      }
-      if (Lower(BrowserSelection(search.found)) == Lower(startName)) {
-        SendMessageW(GetDlgItem(search.found, IDOK), BM_CLICK, 0, 0);
-        return true;
-      }
-      // Wine's browser in a session just begun may show no folder at
-      // first: the person then picks the folder, as the test does here.
-      if (!picked && std::chrono::steady_clock::now() > limit - std::chrono::seconds(50)) {
-        SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(startFolder.c_str()));
-        picked = true;
-      }
-      std::this_thread::yield();
-    }
-    ADD_FAILURE() << "the folder browser never showed the start folder";
-    return false;
-  });
+std::wstring LowerCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
 }
 
-bool WizardTest::AwaitBrowser(std::future<bool>& answered) { return answered.get(); }
+thread_local FolderBrowserAnswer* answering = nullptr;
+
+}  // namespace
+
+FolderBrowserAnswer::FolderBrowserAnswer(std::wstring startFolder) : startFolder_(std::move(startFolder)) {
+  answering = this;
+  hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, Handled, nullptr, GetCurrentThreadId());
+  EXPECT_NE(hook_, nullptr) << "cannot watch this thread's windows: " << GetLastError();
+}
+
+FolderBrowserAnswer::~FolderBrowserAnswer() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (answering == this) answering = nullptr;
+}
+
+// Called after each message this thread's windows handled. The browser's
+// WM_INITDIALOG ends with the wizard's own BFFM_INITIALIZED answer, which
+// chooses the start folder: what is selected then is what the person sees.
+LRESULT CALLBACK FolderBrowserAnswer::Handled(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* handled = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  FolderBrowserAnswer* answer = answering;
+  if (code == HC_ACTION && answer && !answer->opened_ && handled->message == WM_INITDIALOG &&
+      IsFolderBrowser(handled->hwnd)) {
+    answer->opened_ = true;
+    answer->shown_ = BrowserSelection(handled->hwnd);
+    const std::wstring& start = answer->startFolder_;
+    answer->showedStart_ = LowerCase(answer->shown_) == LowerCase(start.substr(start.find_last_of(L'\\') + 1));
+    const int button = answer->showedStart_ ? IDOK : IDCANCEL;
+    PostMessageW(handled->hwnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(handled->hwnd, button)));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool WizardTest::AwaitBrowser(const FolderBrowserAnswer& answer) {
+  // The browser is modal: the click that opened it returned once it closed.
+  if (!answer.Opened()) {
+    ADD_FAILURE() << "no folder browser opened";
+    return false;
+  }
+  if (!answer.ShowedTheStart()) {
+    ADD_FAILURE() << "the folder browser showed \"" << answer.Shown() << "\", not the start folder";
+    return false;
+  }
+  return true;
+}
 
 void WizardTest::AddHandheldProduct(int users) {
   in.productName = "Ventara";
@@ -339,9 +344,6 @@ void WizardTest::AddHandheldProduct(int users) {
   for (int i = 0; i < users && i < 4; ++i) in.hotSyncUsers.push_back(THotSyncUser{i, names[i]});
 }
 
-std::wstring WizardTest::Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-  return text;
-}
+std::wstring WizardTest::Lower(std::wstring text) { return LowerCase(std::move(text)); }
 
 }  // namespace installer

@@ -11,7 +11,6 @@
 
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +43,31 @@ struct MenuLine {
   std::wstring text;
   bool enabled;
   bool operator==(const MenuLine& other) const { return text == other.text && enabled == other.enabled; }
+};
+
+// While it lives, answers the first folder browser this thread opens as
+// soon as the browser's own start-up is over (the wizard chose its start
+// folder there): OK when it shows `startFolder` selected, else Cancel. The
+// answer is posted from this thread's own handling of the browser, so
+// nothing waits and nothing polls.
+class FolderBrowserAnswer {
+public:
+  explicit FolderBrowserAnswer(std::wstring startFolder);
+  ~FolderBrowserAnswer();
+  FolderBrowserAnswer(const FolderBrowserAnswer&) = delete;
+  FolderBrowserAnswer& operator=(const FolderBrowserAnswer&) = delete;
+
+  bool Opened() const { return opened_; }
+  bool ShowedTheStart() const { return showedStart_; }
+  const std::wstring& Shown() const { return shown_; }  // the selected folder's name
+
+private:
+  static LRESULT CALLBACK Handled(int code, WPARAM wParam, LPARAM lParam);
+
+  std::wstring startFolder_;
+  HHOOK hook_ = nullptr;
+  bool opened_ = false, showedStart_ = false;
+  std::wstring shown_;
 };
 
 class WizardTest : public testing::Test {
@@ -102,10 +126,11 @@ protected:
   // when no menu opened); the menu is closed again without a choice.
   std::vector<MenuLine> ClickNode(const TNodePath& path, bool onImage, bool rightButton = false);
 
-  // Answers the folder browser with OK once it shows `startFolder`
-  // selected; true once answered.
-  std::future<bool> AnswerFolderBrowser(const std::wstring& startFolder);
-  bool AwaitBrowser(std::future<bool>& answered);
+  // Answers the next folder browser this thread opens (see
+  // FolderBrowserAnswer); AwaitBrowser is true when it opened and showed
+  // `startFolder`, a failure naming what it showed otherwise.
+  FolderBrowserAnswer AnswerFolderBrowser(const std::wstring& startFolder) { return FolderBrowserAnswer(startFolder); }
+  bool AwaitBrowser(const FolderBrowserAnswer& answer);
 
   // A product with one handheld file in group 1 "Program" (5 bytes) and two
   // in group 2 "Databases", for `users` HotSync users Ivan, Olga, Petr, ...

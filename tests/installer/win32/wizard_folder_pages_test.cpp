@@ -58,18 +58,26 @@ TEST_F(WizardTest, FolderOnADriveThatDoesNotExistIsRefused) {
 // The folder browser starts at the nearest folder that exists and gives the
 // chosen folder with the product's name.
 TEST_F(WizardTest, FolderBrowserStartsAtTheNearestExistingFolder) {
+  // A folder of the test's own at the root of the system drive. Wine's
+  // browser finds the start folder by comparing each folder on the way
+  // with the one its tree lists, time of last change included; the shared
+  // temporary folder changes all the time while tests run side by side,
+  // and the browser then shows no folder at all.
+  char windows[MAX_PATH] = "";
+  ASSERT_GE(GetWindowsDirectoryA(windows, MAX_PATH), 3u);
+  const testing_support::TempDir own(std::string(windows, 3));
   in.productName = "Ventara";
-  in.installationDirectory = dir.File("not\\yet");
+  in.installationDirectory = own.File("not\\yet");
   in.allowUserPathSelection = true;
   Open();
   Next();
   ClickIn(P::InstallFolder, IDC_FOLDER_CHANGE);
-  std::wstring start = Wide(dir.Path());
+  std::wstring start = Wide(own.Path());
   auto browser = AnswerFolderBrowser(start);
   ClickIn(P::InstallFolder, IDC_FOLDER_BROWSE);
   EXPECT_TRUE(AwaitBrowser(browser));
   std::wstring chosen = PanelText(P::InstallFolder, IDC_FOLDER_EDIT);
-  EXPECT_EQ(Lower(chosen), Lower(Wide(dir.Path()) + L"\\Ventara")) << chosen;
+  EXPECT_EQ(Lower(chosen), Lower(start + L"\\Ventara")) << chosen;
   EXPECT_EQ(PanelText(P::InstallFolder, IDC_FOLDER_LABEL), chosen);
 }
 
