@@ -40,13 +40,13 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/directory.h"
-#include "platform/environment.h"
 #include "platform/path.h"
 #include "platform/wide_text.h"
 #include "tests/e2e/win32/office_tables.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
+#include "tests/support/win32/own_temp_folder.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/support/win32/process_runner.h"
@@ -230,18 +230,12 @@ protected:
     // The installer's temporary files go to this test's own folder, which
     // the listings cover: other installations in the prefix use the same
     // temporary names at the same time.
-    sharedTemp = installer::GetTempFolder();
-    const std::string ownTemp = temp_.File("temp");
-    fs::create_directory(ownTemp);
-    for (const char* name : {"TMP", "TEMP"}) {
-      savedTemp.emplace_back(name, platform::GetEnvironment(name));
-      platform::SetEnvironment(name, ownTemp);
-    }
+    ownTemp.emplace(temp_.File("temp"));
+    sharedTemp = ownTemp->SharedFolder();
   }
 
   void TearDown() override {
-    for (const auto& [name, value] : savedTemp)
-      value ? platform::SetEnvironment(name, *value) : platform::UnsetEnvironment(name);
+    ownTemp.reset();
     RemoveProduct();
     CoUninitialize();
     if (lock) {
@@ -275,7 +269,6 @@ protected:
   // installation touches; the Conduit Manager's list.
   Listing TakeListing() {
     std::string temp = sharedTemp;
-    while (!temp.empty() && temp.back() == '\\') temp.pop_back();
     Listing listing = testing_support::ListFiles("C:\\", {Lower(temp), Lower(windows + "temp")}, {Lower(temp_.Path())});
     for (const Listing& part : {testing_support::ListRegistry(HKEY_LOCAL_MACHINE, "HKLM", kUninstallKeys),
                                 testing_support::ListRegistry(HKEY_LOCAL_MACHINE, "HKLM", kSharedDlls),
@@ -584,7 +577,7 @@ protected:
   std::string product, installerName, system, windows, installed, links, shortcut, record, distribution, hotSync,
       sharedTemp, day, downloadTable, agent, agents;
   std::vector<palm_desktop::User> users;
-  std::vector<std::pair<const char*, std::optional<std::string>>> savedTemp;
+  std::optional<testing_support::OwnTempFolder> ownTemp;
 };
 
 TEST_F(VentaraInstallation, SilentlyForTwoUsersThroughHotSyncAndAnExchangeThenRemovedByTheProgramsList) {

@@ -28,10 +28,10 @@
 #include "installer/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
-#include "platform/environment.h"
 #include "platform/path.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
+#include "tests/support/win32/own_temp_folder.h"
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/win32/process_runner.h"
@@ -106,17 +106,11 @@ protected:
     // The installer's temporary files go to a folder of this test's own,
     // which the listings cover: other installations of the prefix use the
     // same temporary names at the same time.
-    sharedTemp = installer::GetTempFolder();
-    const std::string ownTemp = temp_.File("temp");
-    fs::create_directory(ownTemp);
-    for (const char* name : {"TMP", "TEMP"}) {
-      savedTemp.emplace_back(name, platform::GetEnvironment(name));
-      platform::SetEnvironment(name, ownTemp);
-    }
+    ownTemp.emplace(temp_.File("temp"));
+    sharedTemp = ownTemp->SharedFolder();
   }
   void TearDown() override {
-    for (const auto& [name, value] : savedTemp)
-      value ? platform::SetEnvironment(name, *value) : platform::UnsetEnvironment(name);
+    ownTemp.reset();
     // What a failed run may have left of this product outside the test's
     // own folder.
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
@@ -151,7 +145,6 @@ protected:
   // the keys an installation touches.
   Listing TakeListing() {
     std::string temp = sharedTemp;
-    while (!temp.empty() && temp.back() == '\\') temp.pop_back();
     std::string windowsTemp = installer::GetWindowsFolder();
     windowsTemp = platform::WithTrailingSeparator(windowsTemp) + "temp";
     std::string own = temp_.Path();
@@ -179,7 +172,7 @@ protected:
   }
 
   std::string product, installerName, creator, distribution, sharedTemp;
-  std::vector<std::pair<const char*, std::optional<std::string>>> savedTemp;
+  std::optional<testing_support::OwnTempFolder> ownTemp;
 };
 
 TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
