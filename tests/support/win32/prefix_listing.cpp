@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/registry_subkeys.h"
+
 namespace testing_support {
 namespace {
 
@@ -75,14 +77,8 @@ void WalkKey(HKEY key, const std::string& shown, Listing& listing) {
     if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS) break;
     listing.insert("V " + shown + "[" + Lower(name) + "] = " + DataText(type, data, dataSize));
   }
-  std::vector<std::string> subkeys;
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name;
-    if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    subkeys.push_back(name);
-  }
-  for (const std::string& name : subkeys) {
+  // Other tests of the prefix add and remove keys beside ours meanwhile.
+  for (const std::string& name : platform::SubkeyNames(key)) {
     HKEY sub;
     if (RegOpenKeyExA(key, name.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) continue;
     WalkKey(sub, shown + "\\" + Lower(name), listing);
