@@ -1,5 +1,8 @@
 #include "installer/win32/wizard_window.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "installer/choice_queries.h"
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
@@ -107,6 +110,10 @@ void TfrmInstallationWizard::OnInit() {
   progress_->CreateChild(Handle(), kContentArea);
   SendMessageW(GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE), WM_SETFONT,
                reinterpret_cast<WPARAM>(welcomeFont_.Get()), FALSE);
+  for (auto [id, area] : {std::pair{IDC_WELCOME_TITLE, &welcomeTitleArea_}, std::pair{IDC_WELCOME_TEXT, &welcomeTextArea_}}) {
+    GetWindowRect(GetDlgItem(welcome_->Handle(), id), area);
+    MapWindowPoints(nullptr, welcome_->Handle(), reinterpret_cast<POINT*>(area), 2);
+  }
   SendMessageW(GetDlgItem(header_->Handle(), IDC_HEADER_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()),
                FALSE);
   SendMessageW(GetDlgItem(progress_->Handle(), IDC_PROGRESS_BAR), PBM_SETSTEP, 1, 0);
@@ -187,6 +194,32 @@ void TfrmInstallationWizard::ShowWizardPanel(WizardDialog& content, const std::s
   ShowWindow(content.Handle(), SW_SHOW);
 }
 
+// A long product name wraps the welcome title onto more lines than the
+// layout leaves for it: the title then grows to its text, and the text
+// below moves down by as much.
+void TfrmInstallationWizard::FitWelcomeTexts() {
+  HWND title = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE);
+  HWND text = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TEXT);
+  const int length = GetWindowTextLengthW(title);
+  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(title, caption.data(), length + 1);
+  RECT needed{0, 0, welcomeTitleArea_.right - welcomeTitleArea_.left, 0};
+  HDC dc = GetDC(title);
+  HGDIOBJ font = SelectObject(dc, welcomeFont_.Get());
+  DrawTextW(dc, caption.c_str(), length, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, font);
+  ReleaseDC(title, dc);
+
+  const int extra = std::max(0, static_cast<int>(needed.bottom - (welcomeTitleArea_.bottom - welcomeTitleArea_.top)));
+  MoveWindow(title, welcomeTitleArea_.left, welcomeTitleArea_.top, welcomeTitleArea_.right - welcomeTitleArea_.left,
+             welcomeTitleArea_.bottom - welcomeTitleArea_.top + extra, FALSE);
+  RECT panel;
+  GetClientRect(welcome_->Handle(), &panel);
+  const int textTop = welcomeTextArea_.top + extra;
+  MoveWindow(text, welcomeTextArea_.left, textTop, welcomeTextArea_.right - welcomeTextArea_.left,
+             std::max(0, static_cast<int>(std::min(welcomeTextArea_.bottom + extra, panel.bottom)) - textTop), FALSE);
+}
+
 void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   currentPage_ = page;
   for (HWND panel : {welcome_->Handle(), header_->Handle(), progress_->Handle()}) ShowWindow(panel, SW_HIDE);
@@ -207,6 +240,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       SetWindowTextW(welcomeTitle, Wide("Welcome to the Quillon Corvane Wizard for " + product).c_str());
       SetWindowTextW(welcomeText,
                      Wide("This wizard will walk you through the steps necessary to install " + product).c_str());
+      FitWelcomeTexts();
       ShowWindow(welcome_->Handle(), SW_SHOW);
       break;
     case TWizardPage::PreInstallMessage:
@@ -268,6 +302,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       Log("initializing final form");
       SetWindowTextW(welcomeTitle, L"Installation Complete.");
       SetWindowTextW(welcomeText, Wide(product + " is now installed.").c_str());
+      FitWelcomeTexts();
       ShowWindow(welcome_->Handle(), SW_SHOW);
       SetButton(IDC_WIZARD_NEXT, L"Finish", true, true);
       EnableItem(IDCANCEL, false);

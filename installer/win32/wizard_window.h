@@ -80,6 +80,7 @@ private:
   void Layout();
   void ShowPage(TWizardPage page);
   void ShowWizardPanel(WizardDialog& content, const std::string& title, const std::string& question);
+  void FitWelcomeTexts();
   void NextClicked();
   void BackClicked();
   void CancelClicked();
@@ -107,6 +108,8 @@ private:
   FontOwner bold_;
   FontOwner welcomeFont_;
   std::unique_ptr<WizardPanel> welcome_;
+  RECT welcomeTitleArea_{};  // as the welcome panel lays them out, before
+  RECT welcomeTextArea_{};   // a long title moves them
   std::unique_ptr<WizardPanel> header_;
   std::unique_ptr<WizardPanel> progress_;
   std::unique_ptr<MessagePage> message_;

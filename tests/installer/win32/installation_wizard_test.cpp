@@ -68,6 +68,37 @@ TEST_F(WizardTest, NoOptionalPageGoesFromWelcomeToTheRunAndTheFinalPage) {
   EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Finished);
 }
 
+// A product name long enough to wrap the welcome title onto four lines:
+// the title grows to hold them and the text moves below it; the final
+// page's short title has the panel's own layout again.
+TEST_F(WizardTest, ALongProductNameKeepsTheWholeWelcomeTitleInSight) {
+  in.productName = "Ventara: the exchange server Kadrel and the HotSync conduit for travelling sales agents";
+  const auto area = [this](int id) {
+    RECT area;
+    GetWindowRect(Control(P::Welcome, id), &area);
+    return area;
+  };
+  Open();
+  ASSERT_EQ(Page(), P::Welcome);
+  const RECT longTitle = area(IDC_WELCOME_TITLE);
+  const RECT longText = area(IDC_WELCOME_TEXT);
+  Next();
+  ASSERT_EQ(Page(), P::Final);
+  const RECT shortTitle = area(IDC_WELCOME_TITLE);
+  const RECT shortText = area(IDC_WELCOME_TEXT);
+
+  const HDC dc = GetDC(Control(P::Welcome, IDC_WELCOME_TITLE));
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Control(P::Welcome, IDC_WELCOME_TITLE), WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(Control(P::Welcome, IDC_WELCOME_TITLE), dc);
+  EXPECT_GE(longTitle.bottom - longTitle.top, 4 * metrics.tmHeight) << "the title is cut off";
+  EXPECT_GE(longText.top, longTitle.bottom) << "the text covers the title";
+  EXPECT_LT(shortTitle.bottom - shortTitle.top, 4 * metrics.tmHeight);
+  EXPECT_GE(shortText.top, shortTitle.bottom);
+  EXPECT_LT(shortText.top, longText.top);
+}
+
 // The run's texts reach the question and status labels and its steps the
 // bar; the closing message follows the run by itself.
 TEST_F(WizardTest, ProgressPageShowsTheRun) {
