@@ -67,8 +67,8 @@ using testing_support::RegistryText;
 using testing_support::RunProgram;
 namespace fs = std::filesystem;
 
-constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+using testing_support::kUninstallKeys;
+using testing_support::kSharedDlls;
 // The lock every test that touches the Windows folder's ventcond.ini holds.
 constexpr char kSettingsFileLock[] = "ventara-conduit-tests-ventcond-ini";
 const std::vector<std::string> kDatabases = {"TRvk_Article.pdb", "TRvk_Client.pdb", "TRvk_Price.pdb"};
@@ -256,12 +256,7 @@ protected:
     palm_desktop::RemoveConduit(palm_desktop::CreatorFromText("TRvk"));
     // The installer's copy, which cannot delete itself while it runs, is
     // not kept until the prefix restarts.
-    DeleteFileA((system + installerName).c_str());
-    HKEY counts;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
-      RegDeleteValueA(counts, (system + installerName).c_str());
-      RegCloseKey(counts);
-    }
+    testing_support::RemoveInstallerCopy(installerName);
   }
 
   // Everything below C:\ but the temp folders the tests of the prefix

@@ -49,8 +49,8 @@ using testing_support::RegistryText;
 using testing_support::RunProgram;
 namespace fs = std::filesystem;
 
-constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+using testing_support::kUninstallKeys;
+using testing_support::kSharedDlls;
 
 // The folder the build put the sample product together in, beside bin.
 std::string SampleProductFolder() {
@@ -117,13 +117,7 @@ protected:
     RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + product).c_str());
     // The installer's copy, which could not delete itself while it ran, is
     // not kept until the prefix restarts.
-    const std::string copy = platform::WithTrailingSeparator(installer::GetSystemFolder()) + installerName;
-    DeleteFileA(copy.c_str());
-    HKEY counts;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
-      RegDeleteValueA(counts, copy.c_str());
-      RegCloseKey(counts);
-    }
+    testing_support::RemoveInstallerCopy(installerName);
     CoUninitialize();
     DesktopTest::TearDown();
   }

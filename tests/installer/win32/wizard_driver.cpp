@@ -21,6 +21,7 @@
 #include "installer/win32/wizard_dialog.h"
 #include "installer/win32/wizard_window_res.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/win32/open_popup_menu.h"
 
 namespace installer {
 
@@ -161,18 +162,6 @@ void WizardTest::Command(int id) {
 
 namespace {
 
-// The popup menu window of this process that is open, if any.
-BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t kind[32] = L"";
-  GetClassNameW(window, kind, 32);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(kind) == L"#32768") {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 std::vector<MenuLine> ReadMenu(HMENU menu) {
   std::vector<MenuLine> lines;
@@ -210,9 +199,7 @@ std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage,
   std::atomic<bool> stop{false};
   auto menu = std::async(std::launch::async, [&stop] {
     while (!stop) {
-      HWND window = nullptr;
-      EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&window));
-      if (window) {
+      if (HWND window = testing_support::OpenPopupMenu()) {
         auto lines = ReadMenu(reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)));
         PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
         return lines;

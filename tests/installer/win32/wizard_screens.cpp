@@ -29,6 +29,7 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "tests/support/win32/open_popup_menu.h"
 #include "tests/support/win32/screen_capture.h"
 
 using namespace installer;
@@ -74,23 +75,6 @@ void WriteText(const std::string& path, const std::string& text) {
   std::fclose(out);
 }
 
-BOOL CALLBACK FindMenu(HWND window, LPARAM result) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t kind[32] = L"";
-  GetClassNameW(window, kind, 32);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(kind) == L"#32768") {
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND OpenMenuWindow() {
-  HWND found = nullptr;
-  EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 void Click(HWND wizard, int id) { SendMessageW(GetDlgItem(wizard, id), BM_CLICK, 0, 0); }
 
@@ -212,7 +196,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> stop{false};
     auto menuShot = std::async(std::launch::async, [&] {
       while (!stop) {
-        if (HWND menu = OpenMenuWindow()) {
+        if (HWND menu = testing_support::OpenPopupMenu()) {
           UpdateWindow(menu);
           RECT area = WindowArea(window), menuArea = WindowArea(menu);
           UnionRect(&area, &area, &menuArea);

@@ -41,4 +41,16 @@ std::optional<ShellLink> ReadShellLink(const std::string& file) {
   return link;
 }
 
+void RemoveInstallerCopy(const std::string& fileName) {
+  char folder[MAX_PATH + 1] = {};
+  GetSystemDirectoryA(folder, MAX_PATH);
+  const std::string copy = std::string(folder) + "\\" + fileName;
+  DeleteFileA(copy.c_str());
+  HKEY counts;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
+    RegDeleteValueA(counts, copy.c_str());
+    RegCloseKey(counts);
+  }
+}
+
 }  // namespace testing_support

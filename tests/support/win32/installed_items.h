@@ -21,4 +21,13 @@ struct ShellLink {
 // nothing when the file cannot be loaded.
 std::optional<ShellLink> ReadShellLink(const std::string& file);
 
+// The programs list's keys and the shared-file counts, below HKLM.
+inline constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// Takes away the installer's copy in the system folder (`fileName`) and its
+// shared count: a removal cannot delete its own running copy, which would
+// otherwise wait for a restart the prefix never has.
+void RemoveInstallerCopy(const std::string& fileName);
+
 }  // namespace testing_support

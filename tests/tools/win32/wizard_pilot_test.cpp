@@ -34,8 +34,8 @@ using desktop_testing::ReadWholeFile;
 using testing_support::RegistryText;
 namespace fs = std::filesystem;
 
-constexpr char kUninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+using testing_support::kUninstallKeys;
+using testing_support::kSharedDlls;
 constexpr DWORD kLimitMs = 120000;
 
 // The lines that begin with `start`.
@@ -111,13 +111,7 @@ protected:
     CloseHandle(release);
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKeys) + "\\" + product).c_str());
     // The installer's copy, which could not delete itself while it ran.
-    const std::string copy = platform::WithTrailingSeparator(installer::GetSystemFolder()) + installerName;
-    DeleteFileA(copy.c_str());
-    HKEY counts;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
-      RegDeleteValueA(counts, copy.c_str());
-      RegCloseKey(counts);
-    }
+    testing_support::RemoveInstallerCopy(installerName);
     DesktopTest::TearDown();
   }
 
