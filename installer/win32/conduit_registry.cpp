@@ -58,7 +58,7 @@ std::string FindConduitRegistryKey(const std::string& keyPath, const std::string
   if (RegOpenKeyExA(HKEY_CURRENT_USER, open.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     throw EConduitRegistryError("Problem Finding Registry Key");
   const std::string wanted = LowerFileNamePart(fileName);
-  std::string found;
+  std::string sameFile, sameName;
   // Other programs may register or remove conduits meanwhile.
   for (const std::string& name : platform::SubkeyNames(key)) {
     if (name.size() < 11 ||
@@ -66,15 +66,17 @@ std::string FindConduitRegistryKey(const std::string& keyPath, const std::string
       continue;
     for (const char* valueName : ValueNames(kind)) {
       const std::optional<std::string> value = ReadText(key, name.c_str(), valueName);
-      if (value && LowerFileNamePart(*value) == wanted) {
-        found = normal + name;
+      if (!value || LowerFileNamePart(*value) != wanted) continue;
+      if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, value->c_str(), -1, fileName.c_str(), -1) == CSTR_EQUAL) {
+        sameFile = normal + name;
         break;
       }
+      if (sameName.empty()) sameName = normal + name;
     }
-    if (!found.empty()) break;
+    if (!sameFile.empty()) break;
   }
   RegCloseKey(key);
-  return found;
+  return sameFile.empty() ? sameName : sameFile;
 }
 
 }  // namespace installer

@@ -18,8 +18,12 @@ enum ConduitKeyKind : int {
 // order the registry lists them, and returns the first, as the normalised
 // key path followed by the subkey's name, whose value for `kind` names the
 // same file as `fileName`: both reduced to their file-name part in lower
-// case. Empty when none does. Raises EConduitRegistryError "Problem Finding
-// Registry Key" when the key cannot be opened.
+// case. A key whose value is `fileName` itself (letter case ignored) comes
+// first, though: two products may each register a conduit library of the
+// same file name from folders of their own, and the one installed at this
+// path is the one meant. Empty when none matches. Raises
+// EConduitRegistryError "Problem Finding Registry Key" when the key cannot
+// be opened.
 std::string FindConduitRegistryKey(const std::string& keyPath, const std::string& fileName, int kind);
 
 }  // namespace installer

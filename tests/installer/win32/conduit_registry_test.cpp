@@ -69,6 +69,18 @@ TEST_F(ConduitKeys, FindsTheRegistrationByTheFileNameOfItsKindOfValue) {
   EXPECT_EQ(FindConduitRegistryKey(normal, "ventcond.dll", kConduitAnyName), normal + "Application1");
 }
 
+// Two products each registered a library of the same file name from a
+// folder of their own: the one at the path asked for is the one meant, and
+// only a path that neither holds falls back to the first of the name.
+TEST_F(ConduitKeys, TheRegistrationOfTheSamePathComesBeforeOneOfTheSameFileName) {
+  Add("Application7", "conduit", "C:\\Program Files\\Other Product\\other.dll");
+  const std::string normal = "\\" + root_ + "\\";
+  EXPECT_EQ(FindConduitRegistryKey(root_, "c:\\program files\\other product\\OTHER.DLL", kConduitAnyName),
+            normal + "Application7");
+  EXPECT_EQ(FindConduitRegistryKey(root_, "C:\\Palm\\other.dll", kConduitAnyName), normal + "Application0");
+  EXPECT_EQ(FindConduitRegistryKey(root_, "D:\\Elsewhere\\other.dll", kConduitAnyName), normal + "Application0");
+}
+
 // Another program registers and removes a conduit again and again while
 // the registrations are searched: its key sorts before every other, so
 // each change moves ours to another index.
