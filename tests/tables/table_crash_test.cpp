@@ -55,7 +55,8 @@ TEST(TableCrash, PostedRecordsAreInTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     TempDir dir;
-    const std::string path = dir.File("T" + std::to_string(file++) + ".DBF");
+    const std::string number = std::to_string(file++);
+    const std::string path = dir.File("T" + number + ".DBF");
     EXPECT_EXIT(RunThenDie(path, c.steps), ::testing::ExitedWithCode(0), "");
 
     std::string bytes = ReadBytes(path);

@@ -41,13 +41,16 @@ TEST(CorvaneProcess, TheUninstallSwitchAndItsExitCodes) {
     testing_support::ProgramProcess process(dir.File("Corvane.exe"), {c.switchText, record}, dir.Path());
     const testing_support::MessageBoxSeen box = testing_support::WaitForMessageBox(process.Handle(), c.caption);
     ASSERT_TRUE(box) << "no box captioned " << c.caption;
-    if (c.textIsPrefix)
+    if (c.textIsPrefix) {
       EXPECT_EQ(box.text.substr(0, c.text.size()), c.text) << box.text;
-    else
+    } else {
       EXPECT_EQ(box.text, c.text);
+    }
     testing_support::PressButton(box, IDOK);
     EXPECT_EQ(process.Wait(), c.exitCode);
-    if (c.record) EXPECT_TRUE(platform::FileExists(record)) << "a file that was not played is kept";
+    if (c.record) {
+      EXPECT_TRUE(platform::FileExists(record)) << "a file that was not played is kept";
+    }
   }
 }
 

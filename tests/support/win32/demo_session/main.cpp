@@ -57,7 +57,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"close") {
       if (args.size() != 2) return Usage("close takes one process ID");
       const unsigned long id = std::wcstoul(args[1].c_str(), nullptr, 10);
-      if (id == 0) return Usage("\"" + demo_session::Utf8(args[1]) + "\" is not a process ID");
+      if (id == 0) {
+        const std::string given = demo_session::Utf8(args[1]);
+        return Usage("\"" + given + "\" is not a process ID");
+      }
       return demo_session::CloseProgram(static_cast<DWORD>(id));
     }
     if (command == L"snapshot") {
