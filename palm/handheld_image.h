@@ -5,7 +5,7 @@
 //
 // The HotSync Manager stand-in names the folder to the Sync Manager and the
 // HotSync log through the environment variable kHandheldVariable, and passes
-// fault injection rules (see fault_plan.h) in kSyncFailVariable.
+// fault injection rules (see platform/fault_plan.h) in kSyncFailVariable.
 #include <string>
 #include <string_view>
 

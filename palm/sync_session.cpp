@@ -55,8 +55,8 @@ std::int32_t SyncSession::Register(SyncConduitHandle* handle) {
     return kSyncErrNoHandheld;
   }
   try {
-    faults_.Reset(ParseFaultRules(platform::GetEnvironment(kSyncFailVariable).value_or(""), kSyncCallNames));
-  } catch (const EFaultRule& e) {
+    faults_.Reset(platform::ParseFaultRules(platform::GetEnvironment(kSyncFailVariable).value_or(""), kSyncCallNames));
+  } catch (const platform::EFaultRule& e) {
     faults_.Reset();
     return BadArgument(e.what());
   }

@@ -15,7 +15,7 @@
 #include <vector>
 #include <string_view>
 
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 #include "palm/handheld_image.h"
 #include "palm/pdb_format.h"
 #include "palm/sync_manager.h"
@@ -65,7 +65,7 @@ private:
 
   bool registered_ = false;
   HandheldImage image_{""};
-  FaultPlan faults_;
+  platform::FaultPlan faults_;
   std::map<SyncDbHandle, OpenDatabase> open_;
 };
 

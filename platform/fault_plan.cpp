@@ -1,9 +1,9 @@
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace palm {
+namespace platform {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::optional<std::int32_t> FaultPlan::Use(std::string_view call) {
   return std::nullopt;
 }
 
-}  // namespace palm
+}  // namespace platform

@@ -14,7 +14,7 @@
 
 #include "platform/exception.h"
 
-namespace palm {
+namespace platform {
 
 class EFaultRule : public Exception {
 public:
@@ -42,4 +42,4 @@ private:
   std::map<std::string, std::uint32_t, std::less<>> uses_;
 };
 
-}  // namespace palm
+}  // namespace platform

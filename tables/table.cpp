@@ -326,7 +326,13 @@ void Table::Post() {
     position_ = dataEnd_ + pending_.size();
     if (batch_) {
       pending_.insert(pending_.end(), record_.begin(), record_.end());
-      if (pending_.size() >= kBlockSize) FlushPending();
+      try {
+        if (pending_.size() >= kBlockSize) FlushPending();
+      } catch (...) {
+        // A post that fails keeps nothing: the batch goes on without this record.
+        pending_.resize(pending_.size() - record_.size());
+        throw;
+      }
     } else {
       AppendToFile(record_);
     }

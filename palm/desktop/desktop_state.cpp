@@ -8,7 +8,7 @@
 
 #include "palm/desktop/process_lock.h"
 #include "palm/desktop/registry_key.h"
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 #include "platform/directory.h"
 #include "platform/environment.h"
 #include "platform/path.h"
@@ -353,8 +353,8 @@ std::vector<std::string> QueuedFiles(const User& user, std::optional<std::uint32
 
 void SetFaultPlan(std::string_view rules) {
   try {
-    palm::ParseFaultRules(rules, CallNames());
-  } catch (const palm::EFaultRule& e) {
+    platform::ParseFaultRules(rules, CallNames());
+  } catch (const platform::EFaultRule& e) {
     throw EDesktopState(e.what());
   }
   RegistryKey state = OpenState();

@@ -13,7 +13,7 @@
 //   S                      HotSyncPath  REG_SZ  full path of hotsync.exe
 //                          UserRoot     REG_SZ  folder below which the users' folders lie
 //                          Variant      REG_SZ  VariantName() of the libraries set up
-//                          FaultPlan    REG_SZ  rules CALL:K:CODE,... (palm/fault_plan.h)
+//                          FaultPlan    REG_SZ  rules CALL:K:CODE,... (platform/fault_plan.h)
 //                          RestartRequests REG_DWORD  HsSetAppStatus(2, 0) calls so far
 //   S\Users\<index>        Name REG_SZ, ID REG_DWORD, Folder REG_SZ (name below UserRoot);
 //                          <index> is decimal from 0, the order PltGetUser lists

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "palm/desktop/registry_key.h"
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 
 namespace palm_desktop {
 
@@ -81,11 +81,11 @@ std::optional<std::int32_t> StandInCall::Fault() const {
   if (!state) return std::nullopt;
   const std::string plan = state->Text("FaultPlan").value_or("");
   if (plan.empty()) return std::nullopt;
-  const std::vector<palm::FaultRule> rules = palm::ParseFaultRules(plan, CallNames());
+  const std::vector<platform::FaultRule> rules = platform::ParseFaultRules(plan, CallNames());
   RegistryKey uses = RegistryKey::Create(StateKey() + "\\FaultUses");
   const std::uint32_t use = uses.Number(name_.c_str()).value_or(0) + 1;
   uses.SetNumber(name_.c_str(), use);
-  for (const palm::FaultRule& rule : rules)
+  for (const platform::FaultRule& rule : rules)
     if (rule.call == name_ && rule.use == use) return rule.code;
   return std::nullopt;
 }

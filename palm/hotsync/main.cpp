@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 #include "palm/handheld_image.h"
 #include "palm/hotsync/conduit_run.h"
 #include "palm/hotsync/hotsync_options.h"
@@ -43,8 +43,8 @@ int RunHotSync(const HotSyncOptions& options) {
   std::string faults;
   for (const std::string& rule : options.faults) faults += (faults.empty() ? "" : ",") + rule;
   try {
-    ParseFaultRules(faults, kSyncCallNames);
-  } catch (const EFaultRule& e) {
+    platform::ParseFaultRules(faults, kSyncCallNames);
+  } catch (const platform::EFaultRule& e) {
     Complain(e.what());
     return kExitUsage;
   }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_fault_seam.h"
+
 namespace platform {
 namespace {
 
@@ -24,6 +26,12 @@ int UnlockAndClose(int fd) {
 }  // namespace
 
 File::File(const std::string& path, Mode mode) : path_(path) {
+  if (mode == Mode::CreateNew) {
+    if (std::optional<int> code = FileFault("FileCreate")) {
+      errno = *code;
+      Fail("create");
+    }
+  }
   int flags = O_RDWR | O_CLOEXEC | (mode == Mode::CreateNew ? O_CREAT | O_EXCL : 0);
   fd_ = ::open(path.c_str(), flags, 0644);
   const char* what = mode == Mode::CreateNew ? "create" : "open";
@@ -77,6 +85,10 @@ std::size_t File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
 }
 
 void File::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (std::optional<int> code = FileFault("FileWrite")) {
+    errno = *code;
+    Fail("write");
+  }
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = ::pwrite(fd_, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(offset + done));
@@ -95,13 +107,22 @@ std::uint64_t File::Size() {
 }
 
 void File::Truncate(std::uint64_t size) {
+  if (std::optional<int> code = FileFault("FileTruncate")) {
+    errno = *code;
+    Fail("write");
+  }
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("write");
 }
 
 void File::Close() {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
-  if (UnlockAndClose(fd) != 0) Fail("close");
+  int result = UnlockAndClose(fd);
+  if (std::optional<int> code = FileFault("FileClose")) {
+    result = -1;
+    errno = *code;
+  }
+  if (result != 0) Fail("close");
 }
 
 bool FileExists(const std::string& path) {

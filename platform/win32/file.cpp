@@ -4,9 +4,17 @@
 
 #include <utility>
 
+#include "platform/file_fault_seam.h"
+
 namespace platform {
 
 File::File(const std::string& path, Mode mode) : path_(path) {
+  if (mode == Mode::CreateNew) {
+    if (std::optional<int> code = FileFault("FileCreate")) {
+      SetLastError(static_cast<DWORD>(*code));
+      Fail("create");
+    }
+  }
   DWORD disposition = mode == Mode::CreateNew ? CREATE_NEW : OPEN_EXISTING;
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,6 +70,10 @@ std::size_t File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
 }
 
 void File::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (std::optional<int> code = FileFault("FileWrite")) {
+    SetLastError(static_cast<DWORD>(*code));
+    Fail("write");
+  }
   std::size_t done = 0;
   while (done < size) {
     OVERLAPPED at = At(offset + done);
@@ -79,6 +91,10 @@ std::uint64_t File::Size() {
 }
 
 void File::Truncate(std::uint64_t size) {
+  if (std::optional<int> code = FileFault("FileTruncate")) {
+    SetLastError(static_cast<DWORD>(*code));
+    Fail("write");
+  }
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) Fail("write");
@@ -87,7 +103,12 @@ void File::Truncate(std::uint64_t size) {
 void File::Close() {
   if (!handle_) return;
   HANDLE h = std::exchange(handle_, nullptr);
-  if (!CloseHandle(h)) Fail("close");
+  bool closed = CloseHandle(h) != 0;
+  if (std::optional<int> code = FileFault("FileClose")) {
+    closed = false;
+    SetLastError(static_cast<DWORD>(*code));
+  }
+  if (!closed) Fail("close");
 }
 
 bool FileExists(const std::string& path) {

@@ -4,12 +4,15 @@
 
 #include <functional>
 
-#include "palm/fault_plan.h"
+#include "platform/fault_plan.h"
 #include "palm/sync_call_names.h"
 #include "tests/palm/handheld_fixture.h"
 
 using namespace palm;
 using namespace palm_testing;
+using platform::EFaultRule;
+using platform::FaultRule;
+using platform::ParseFaultRules;
 
 namespace {
 
