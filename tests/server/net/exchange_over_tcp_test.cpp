@@ -19,6 +19,7 @@
 #include "server/texts.h"
 #include "tables/schema.h"
 #include "tables/table.h"
+#include "tests/server/net/recording_tcp_host.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/typed_value_text.h"
@@ -34,72 +35,9 @@ using testing_support::TempDir;
 namespace {
 
 using testing_support::MakeTable;
+using tcp_testing::RecordingHost;
 
 std::string Separator() { return std::string(1, server::kPathSeparator); }
-
-class RecordingHost : public server::Host {
-public:
-  explicit RecordingHost(std::string agentsPath) : agentsPath_(std::move(agentsPath)) {}
-  void AddLogLine(const std::string& line) override {
-    std::lock_guard lock(mutex_);
-    lines_.push_back(line);
-    changed_.notify_all();
-  }
-  void ShowTrayBalloon(const std::string&) override {}
-  void EnableParametersMenu(bool enabled) override {
-    std::lock_guard lock(mutex_);
-    menus_.push_back(enabled ? "Parameters on" : "Parameters off");
-  }
-  void EnableConnectionMenu(bool enabled) override {
-    std::lock_guard lock(mutex_);
-    menus_.push_back(enabled ? "Connection on" : "Connection off");
-  }
-  void ShowExchangeFinished(const std::string& agentName) override {
-    std::lock_guard lock(mutex_);
-    finished_.push_back(agentName);
-  }
-  server::RunningSettings Settings() override {
-    std::lock_guard lock(mutex_);
-    server::RunningSettings settings = settings_;
-    settings.path = agentsPath_;
-    return settings;
-  }
-  void Change(const server::RunningSettings& settings) {
-    std::lock_guard lock(mutex_);
-    settings_ = settings;
-  }
-
-  std::vector<std::string> Finished() {
-    std::lock_guard lock(mutex_);
-    return finished_;
-  }
-  std::vector<std::string> Menus() {
-    std::lock_guard lock(mutex_);
-    return menus_;
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  // Waits until a line ends with `piece` `count` times; false after the guard time.
-  bool WaitForLine(const std::string& piece, int count = 1) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
-      return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
-               return line.size() >= piece.size() && line.compare(line.size() - piece.size(), piece.size(), piece) == 0;
-             }) >= count;
-    });
-  }
-
-private:
-  std::string agentsPath_;
-  server::RunningSettings settings_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> lines_;
-  std::vector<std::string> finished_;
-  std::vector<std::string> menus_;
-};
 
 class ExchangeOverTcp : public ::testing::Test {
 protected:
