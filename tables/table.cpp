@@ -92,8 +92,16 @@ void Table::CreateTable() {
   descriptor[1] = kEndOfFile;
 
   platform::File file(fileName_, platform::File::Mode::CreateNew);
-  file.WriteAt(0, bytes.data(), bytes.size());
-  file.Close();
+  try {
+    file.WriteAt(0, bytes.data(), bytes.size());
+    file.Close();
+  } catch (...) {
+    // A file without its whole header would never open: a table that could
+    // not be created leaves none.
+    file = platform::File();
+    platform::RemoveFile(fileName_);
+    throw;
+  }
 }
 
 FieldKind Table::KindOf(const DbfDescriptor& field) const {

@@ -96,8 +96,7 @@ void ConduitRun::UseDefaultSettings() const {
 }
 
 SyncOutput ConduitRun::Sync(const std::vector<std::string>& more) {
-  std::vector<std::string> arguments{"--handheld", handheld_, "--conduit",
-                                     ConduitLibraryPath()};
+  std::vector<std::string> arguments{"--handheld", handheld_, "--conduit", ConduitLibraryPath(conduit_)};
   arguments.insert(arguments.end(), more.begin(), more.end());
   return TakeApart(palm_testing::RunProgram(palm_testing::ProgramBesideTest("hotsync"), arguments, capture_));
 }

@@ -78,6 +78,7 @@ protected:
   palm::HandheldImage image_{handheld_};
   SettingsFolder settings_{dir_.File("windows")};
   std::optional<WorkingFolder> working_;
+  std::string conduit_ = "ventcond";  // the library's base name
 };
 
 // A new conduit table file with these rows.

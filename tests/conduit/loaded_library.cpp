@@ -18,6 +18,8 @@ LoadedLibrary::~LoadedLibrary() = default;
 
 void* LoadedLibrary::Export(const std::string& name) const { return library_->Export(name); }
 
-std::string ConduitLibraryPath() { return platform::ProgramFolder() + platform::SharedLibraryFileName("ventcond"); }
+std::string ConduitLibraryPath(const std::string& name) {
+  return platform::ProgramFolder() + platform::SharedLibraryFileName(name);
+}
 
 }  // namespace conduit_test

@@ -30,6 +30,6 @@ private:
 };
 
 // The conduit library built beside the tests.
-std::string ConduitLibraryPath();
+std::string ConduitLibraryPath(const std::string& name = "ventcond");
 
 }  // namespace conduit_test

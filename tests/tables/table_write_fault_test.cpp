@@ -138,6 +138,36 @@ TEST_P(TableWriteFault, RaisesTheSystemsMessageAndLeavesAFileThatOpens) {
 INSTANTIATE_TEST_SUITE_P(EachWrite, TableWriteFault, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A new table whose header the disk refuses, or whose close fails, is not
+// left behind: a file without its whole header would never open.
+TEST(TableWriteFault, CreateThatFailsLeavesNoFile) {
+  struct Step {
+    std::string rule;
+    const char* what;
+  };
+  for (const Step& step : {Step{DiskFullAt("FileCreate", 1), "create"}, Step{DiskFullAt("FileWrite", 1), "write"},
+                           Step{DiskFullAt("FileClose", 1), "close"}}) {
+    SCOPED_TRACE(step.rule);
+    TempDir dir;
+    const std::string path = dir.File("T.DBF");
+    TDBaseTable table(path);
+    table.AddFieldDef("ID", FieldKind::Integer);
+    {
+      FileFaults faults(step.rule);
+      try {
+        table.CreateTable();
+        ADD_FAILURE() << "the fault was not met";
+      } catch (const ESystemError& error) {
+        EXPECT_EQ(error.what(), DiskFullMessage(step.what, path));
+      }
+    }
+    EXPECT_FALSE(platform::FileExists(path));
+    // Made again once the disk takes it.
+    table.CreateTable();
+    EXPECT_EQ(Read(path).ids, std::vector<std::int64_t>{});
+  }
+}
+
 // A batch's records reach the file a block at a time; a block the disk
 // refuses fails the post that filled it, and that record is not kept.
 TEST(TableWriteFault, BatchBlockTheDiskRefusesFailsItsPost) {
