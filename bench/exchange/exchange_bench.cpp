@@ -21,12 +21,11 @@
 #include "platform/file.h"
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tests/server/daemon/child_process.h"
-#include "tests/support/file_bytes.h"
+#include "tools/program_driver/child_process.h"
 
 namespace {
 
-using testing_support::ChildProcess;
+using program_driver::ChildProcess;
 
 // A /proc/PID/status value in kB ("VmHWM", "VmRSS").
 long StatusKb(pid_t pid, const std::string& key) {
@@ -82,7 +81,7 @@ bool Run(const std::string& folder, const std::string& sales, long perTable, int
          Figures& figures) {
   const std::string tag = std::to_string(handhelds);
   const std::string ini = folder + "/Kadrel-" + tag + ".ini";
-  testing_support::WriteBytes(ini, "[CONFIG]\r\nPATH=" + folder + "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\n");
+  std::ofstream(ini, std::ios::binary) << "[CONFIG]\r\nPATH=" << folder << "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\n";
   ChildProcess server(KADRELD, {"--config", ini, "--bind", "127.0.0.1"}, folder + "/kadreld-" + tag + ".out");
   std::string line = server.ReadErrorLine().value_or("");
   std::size_t at = line.find("127.0.0.1:");
@@ -98,7 +97,7 @@ bool Run(const std::string& folder, const std::string& sales, long perTable, int
   ChildProcess load(HANDHELD, args, folder + "/handheld-" + tag + ".out");
   std::string loadErrors = load.ReadErrorToEnd(std::chrono::seconds(900));
   int loadCode = load.Wait(std::chrono::seconds(900));
-  figures.handheldSays = testing_support::ReadBytes(folder + "/handheld-" + tag + ".out");
+  figures.handheldSays = load.Output();
   figures.peakRssKb = StatusKb(server.Pid(), "VmHWM");
   figures.cpuSeconds = CpuSeconds(server.Pid());
   server.Signal(SIGTERM);

@@ -15,15 +15,15 @@
 #include "platform/file.h"
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tests/server/daemon/child_process.h"
+#include "tools/program_driver/child_process.h"
 #include "tests/server/net/loopback_client.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/typed_value_text.h"
 
-using testing_support::ChildProcess;
-using testing_support::Finished;
+using program_driver::ChildProcess;
+using program_driver::Finished;
 using testing_support::LoopbackClient;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -100,7 +100,7 @@ protected:
     return server_->Wait();
   }
 
-  Finished Handheld(const std::vector<std::string>& args) { return testing_support::RunProgram(HANDHELD, args, dir_.Path()); }
+  Finished Handheld(const std::vector<std::string>& args) { return program_driver::RunProgram(HANDHELD, args, dir_.Path()); }
 
   std::string StdoutPath() const { return dir_.File("kadreld-" + std::to_string(runs_) + ".out"); }
 
@@ -424,7 +424,7 @@ TEST(KadreldUsage, HelpAndWrongArguments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    Finished run = testing_support::RunProgram(KADRELD, c.args, dir.Path());
+    Finished run = program_driver::RunProgram(KADRELD, c.args, dir.Path());
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(Contains(run.out + run.err, c.shown)) << run.out << run.err;
   }

@@ -2,7 +2,8 @@
 // A program run as a child process, the way a user starts it: standard
 // output into a file, standard error through a pipe that is read line by
 // line. Every wait is bounded so that a fault fails instead of hanging; a
-// child still running at the end is killed.
+// child still running at the end is killed. Tests and the exchange
+// benchmark drive kadreld and the handheld tool with it.
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace program_driver {
 
 class ChildProcess {
 public:
@@ -29,8 +30,11 @@ public:
   // The exit code, 128 + the signal for a killed child, -1 when the guard
   // time passed (the child is then killed).
   int Wait(std::chrono::seconds guard = std::chrono::seconds(30));
+  // What the child wrote on standard output so far.
+  std::string Output() const;
 
 private:
+  std::string stdoutPath_;
   pid_t pid_ = -1;
   int errorPipe_ = -1;
   std::string buffered_;
@@ -48,4 +52,4 @@ struct Finished {
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& scratchFolder);
 
-}  // namespace testing_support
+}  // namespace program_driver

@@ -1,4 +1,4 @@
-#include "tests/server/daemon/child_process.h"
+#include "tools/program_driver/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,17 +8,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/file_bytes.h"
-
 extern char** environ;
 
-namespace testing_support {
+namespace program_driver {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& stdoutPath) {
+                           const std::string& stdoutPath)
+    : stdoutPath_(stdoutPath) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   errorPipe_ = pipeEnds[0];
@@ -101,6 +102,12 @@ int ChildProcess::Wait(std::chrono::seconds guard) {
   return *status_;
 }
 
+std::string ChildProcess::Output() const {
+  std::ifstream in(stdoutPath_, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + stdoutPath_);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& scratchFolder) {
   static int runs = 0;
@@ -108,7 +115,7 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
   ChildProcess child(program, args, outPath);
   std::string err = child.ReadErrorToEnd();
   int code = child.Wait();
-  return {code, ReadBytes(outPath), err};
+  return {code, child.Output(), err};
 }
 
-}  // namespace testing_support
+}  // namespace program_driver
