@@ -4,7 +4,7 @@
 // KittyHawk windows are asked to read the conduit registrations again.
 #include "palm/desktop/registry_key.h"
 #include "palm/desktop/stand_in_call.h"
-#include "palm/hotsync/kitty_hawk.h"
+#include "palm/hotsync/win32/kitty_hawk.h"
 
 using namespace palm_desktop;
 

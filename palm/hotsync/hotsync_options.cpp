@@ -47,14 +47,12 @@ const char kHotSyncUsage[] =
     "(no handheld, no such HotSync user, a conduit that cannot be loaded with\n"
     "--conduit).\n";
 
-HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments) {
+HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments, bool desktopMode) {
   HotSyncOptions options;
-#ifdef _WIN32
-  if (arguments.empty()) {
+  if (desktopMode && arguments.empty()) {
     options.restart = true;
     return options;
   }
-#endif
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") {
@@ -76,21 +74,16 @@ HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments) {
     } else if (option == "--fail") {
       options.faults.push_back(value());
     } else if (option == "--stay") {
-#ifdef _WIN32
+      if (!desktopMode) throw EUsage("Option --stay keeps the HotSync window, which there is only on Windows");
       options.stay = true;
-#else
-      throw EUsage("Option --stay keeps the HotSync window, which there is only on Windows");
-#endif
     } else {
       throw EUsage("Unknown argument \"" + option + "\"");
     }
   }
   const bool onlyTheWindow = options.stay && options.conduit.empty() && !options.user && options.faults.empty();
   if (options.handheld.empty() && !onlyTheWindow) throw EUsage("No handheld folder given (--handheld DIR)");
-#ifndef _WIN32
-  if (options.conduit.empty())
+  if (!desktopMode && options.conduit.empty())
     throw EUsage("No conduit library given (--conduit LIB); registered conduits are read only on Windows");
-#endif
   return options;
 }
 

@@ -27,8 +27,10 @@ struct HotSyncOptions {
   std::vector<std::string> faults;  // CALL:K:CODE rules for the Sync Manager
 };
 
-// Throws EUsage with a message for the user.
-HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments);
+// Throws EUsage with a message for the user. Without the desktop mode
+// (desktop_mode.h) there is no window to keep and no registered conduit to
+// run: --stay is refused, --conduit required, and no arguments is no restart.
+HotSyncOptions ParseHotSyncOptions(std::span<const std::string> arguments, bool desktopMode);
 
 extern const char kHotSyncUsage[];
 

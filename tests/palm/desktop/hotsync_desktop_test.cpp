@@ -16,7 +16,7 @@
 
 #include "palm/desktop/desktop_state.h"
 #include "palm/handheld_image.h"
-#include "palm/hotsync/kitty_hawk.h"
+#include "palm/hotsync/win32/kitty_hawk.h"
 #include "palm/pdb_file.h"
 #include "platform/directory.h"
 #include "platform/file.h"

@@ -1,4 +1,4 @@
-#include "palm/hotsync/queue_install.h"
+#include "palm/hotsync/win32/queue_install.h"
 
 #include <windows.h>
 

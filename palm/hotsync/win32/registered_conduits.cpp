@@ -1,4 +1,4 @@
-#include "palm/hotsync/registered_conduits.h"
+#include "palm/hotsync/win32/registered_conduits.h"
 
 #include <windows.h>
 

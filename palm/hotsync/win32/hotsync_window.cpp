@@ -1,6 +1,6 @@
-#include "palm/hotsync/hotsync_window.h"
+#include "palm/hotsync/win32/hotsync_window.h"
 
-#include "palm/hotsync/kitty_hawk.h"
+#include "palm/hotsync/win32/kitty_hawk.h"
 #include "platform/file.h"
 
 namespace palm {

@@ -1,18 +1,15 @@
-#include "palm/hotsync/registered_sync.h"
+#include "palm/hotsync/desktop_mode.h"
 
 #include "palm/desktop/desktop_state.h"
 #include "palm/hotsync/conduit_run.h"
+#include "palm/hotsync/exit_status.h"
 #include "palm/hotsync/output_line.h"
-#include "palm/hotsync/queue_install.h"
-#include "palm/hotsync/registered_conduits.h"
+#include "palm/hotsync/win32/queue_install.h"
+#include "palm/hotsync/win32/registered_conduits.h"
 
 namespace palm {
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitNotStarted = 3;
 
 std::string UserList(const std::vector<palm_desktop::User>& users) {
   if (users.empty()) return "it has no HotSync users";
@@ -58,7 +55,7 @@ int RunRegisteredSync(const HandheldImage& image, const std::string& ansiUser) {
       ok = false;
     }
   }
-  return ok ? kExitOk : kExitFailed;
+  return ok ? kExitOk : kExitConduitFailed;
 }
 
 }  // namespace palm
