@@ -2,19 +2,18 @@
 // record and reads every field in every way, then appends one record.
 // Failures must be reported as exceptions, never as crashes or reads past
 // the file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "fuzz/common/scratch_folder.h"
 #include "platform/exception.h"
 #include "tables/table.h"
 
 namespace {
 
 std::string ScratchPath() {
-  static const std::string path = "/tmp/fuzz_dbf_" + std::to_string(getpid()) + ".dbf";
+  static const std::string path = fuzz_support::ScratchFolder("fuzz_dbf") + "table.dbf";
   return path;
 }
 

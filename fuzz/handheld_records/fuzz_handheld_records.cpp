@@ -2,8 +2,6 @@
 // database, the rest is the record. Each is read into a row of a real table
 // file and written back, which must always succeed for a row read from a
 // record, in no more than the record buffer.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,18 +11,17 @@
 #include <string>
 
 #include "conduit/record_layout.h"
+#include "fuzz/common/scratch_folder.h"
 
 namespace {
 
 class Tables {
 public:
   Tables() {
-    char folder[] = "/tmp/fuzz_records_XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    folder_ = folder;
+    folder_ = fuzz_support::ScratchFolder("fuzz_handheld_records");
     for (const conduit::HandheldDatabase& database : conduit::HandheldDatabases()) {
       const tables::TableSchema& schema = tables::Schema(database.table);
-      auto table = std::make_unique<tables::TDBaseTable>(folder_ + "/" + std::string(schema.fileName));
+      auto table = std::make_unique<tables::TDBaseTable>(folder_ + std::string(schema.fileName));
       table->SetFieldDefs(schema.fields);
       table->CreateTable();
       tables_[database.table] = std::move(table);
@@ -35,7 +32,6 @@ public:
       table->Close();
       std::remove(table->FileName().c_str());
     }
-    rmdir(folder_.c_str());
   }
 
   // Empty and open, so that the file stays one record long.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/common/scratch_folder.h"
 #include "server/data_module.h"
 #include "server/memory_channel.h"
 #include "tables/schema.h"
@@ -25,13 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporary folder, removed even when a finding ends the run.
-fs::path sandboxRoot;
-
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz_session: %s\n", what.c_str());
-  std::error_code ignored;
-  if (!sandboxRoot.empty()) fs::remove_all(sandboxRoot, ignored);
+  // The scratch folder goes even when a finding ends the run.
+  fuzz_support::RemoveScratchFolder();
   std::abort();
 }
 
@@ -67,12 +65,7 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 class Sandbox {
 public:
   Sandbox() {
-    std::error_code error;
-    std::string base = fs::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/fuzz-session-XXXXXX";
-    if (!mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
-    root_ = pattern;
-    sandboxRoot = root_;
+    root_ = fuzz_support::ScratchFolder("fuzz_session") + "root";
     work_ = root_ / "a" / "b" / "agents";
     fs::create_directories(work_);
     for (const fs::path& level : {root_, root_ / "a", root_ / "a" / "b", work_})
@@ -85,11 +78,6 @@ public:
     }
     MakeOfficeTables();
   }
-  ~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   std::string WorkFolder() const { return work_.string() + "/"; }
 
   // Every agent starts with no IN folder and the office tables in OUT.

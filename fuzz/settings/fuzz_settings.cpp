@@ -1,14 +1,12 @@
 // Loads arbitrary bytes as the installer's settings document, in a folder
 // that holds the files the seeds name. Every failure must come out as one
 // of the loader's two exceptions, never as a crash or a read out of bounds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/common/scratch_folder.h"
 #include "installer/corvane_types.h"
 #include "installer/settings_errors.h"
 
@@ -16,8 +14,7 @@ namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    std::string path = "/tmp/fuzz_settings_" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(path);
+    std::string path = fuzz_support::ScratchFolder("fuzz_settings");
     for (const char* name : {"ventcond.dll", "licence.rtf", "Ventara.prc"}) std::ofstream(path + name) << "x";
     return path;
   }();

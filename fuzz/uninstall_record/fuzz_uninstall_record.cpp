@@ -3,8 +3,6 @@
 // and declaration and must load again, or the product it describes could
 // never be removed. A text that is no document must be refused with the
 // parser's exception and leave no file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +11,14 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz/common/scratch_folder.h"
 #include "installer/settings_errors.h"
 #include "installer/xml_document.h"
 
 namespace {
 
 const std::string& RecordPath() {
-  static const std::string path = [] {
-    const std::string folder = "/tmp/fuzz_record_" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    return folder + "record.un0";
-  }();
+  static const std::string path = fuzz_support::ScratchFolder("fuzz_uninstall_record") + "record.un0";
   return path;
 }
 
