@@ -19,6 +19,13 @@ using testing_support::TempDir;
 
 namespace {
 
+// A new, empty table of one integer field ID.
+void CreateIdTable(const std::string& path) {
+  TDBaseTable table(path);
+  table.AddFieldDef("ID", FieldKind::Integer);
+  table.CreateTable();
+}
+
 void PostId(Table& table, std::int64_t id) {
   table.Append();
   table.SetInteger(0, id);
@@ -99,16 +106,12 @@ TEST_P(TableWriteFault, RaisesTheSystemsMessageAndLeavesAFileThatOpens) {
   const Case& c = GetParam();
   TempDir dir;
   const std::string path = dir.File("T.DBF");
-  {
-    TDBaseTable table(path);
-    table.AddFieldDef("ID", FieldKind::Integer);
-    table.CreateTable();
-    table.Open();
-    PostId(table, 1);
-    PostId(table, 2);
-    table.Close();
-  }
+  CreateIdTable(path);
   TDBaseTable table(path);
+  table.Open();
+  PostId(table, 1);
+  PostId(table, 2);
+  table.Close();
   table.Open();
   {
     FileFaults faults(c.rule);
@@ -173,9 +176,8 @@ TEST(TableWriteFault, CreateThatFailsLeavesNoFile) {
 TEST(TableWriteFault, BatchBlockTheDiskRefusesFailsItsPost) {
   TempDir dir;
   const std::string path = dir.File("T.DBF");
+  CreateIdTable(path);
   TDBaseTable table(path);
-  table.AddFieldDef("ID", FieldKind::Integer);
-  table.CreateTable();
   table.Open();
   table.BeginBatch();
   std::int64_t failedAt = 0;
