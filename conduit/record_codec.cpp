@@ -7,6 +7,7 @@
 
 #include "conduit/handheld_layouts.h"
 #include "conduit/palm_dates.h"
+#include "conduit/range_error.h"
 #include "conduit/record_layout.h"
 
 namespace conduit {
@@ -75,13 +76,44 @@ std::uint32_t EncodedId(const RecordLayout& layout, const RecordField& field, co
   return static_cast<std::uint32_t>(value);
 }
 
+// The stored decimal text times 10^shift, rounded half to even from its own
+// digits: through a double, 1.015 x 100 would be 101.49999999999999 and go
+// down. False for a text with an exponent, which the double route takes.
+bool ScaledDecimalText(std::string_view text, int shift, double& scaled) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  std::string digits;
+  std::size_t point = std::string::npos;
+  for (; at < text.size(); ++at) {
+    if (text[at] >= '0' && text[at] <= '9') digits += text[at];
+    else if (text[at] == '.' && point == std::string::npos) point = digits.size();
+    else return false;
+  }
+  if (digits.empty()) return false;
+  if (point == std::string::npos) point = digits.size();
+  point += static_cast<std::size_t>(shift);
+  if (digits.size() < point) digits.append(point - digits.size(), '0');
+  const std::string whole = digits.substr(0, point), rest = digits.substr(point);
+  double value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');  // exact while it can be stored at all
+  const bool half = !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+  const bool above = !rest.empty() && (rest[0] > '5' || (rest[0] == '5' && !half));
+  if (above || (half && std::fmod(value, 2.0) != 0)) value += 1;
+  scaled = negative ? -value : value;
+  return true;
+}
+
 std::uint32_t EncodedScaled(const RecordLayout& layout, const RecordField& field, const tables::Table& row,
                             int index) {
-  double value = row.AsFloat(index);
-  // The product is a double before it is rounded: an x87 would otherwise keep
-  // extra bits and turn 0.005 x 100 into a little more than a half.
-  volatile double product = value * ScaleOf(field.kind);
-  double scaled = RoundHalfEven(product);
+  double value = row.AsFloat(index);  // fails on a text that is no number
+  double scaled = 0;
+  if (!ScaledDecimalText(row.AsString(index), field.kind == RecordKind::Price ? 4 : 2, scaled)) {
+    // The product is a double before it is rounded: an x87 would otherwise
+    // keep extra bits and turn 0.005 x 100 into a little more than a half.
+    volatile double product = value * ScaleOf(field.kind);
+    scaled = RoundHalfEven(product);
+  }
   if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))  // NaN fails too
     FailField(layout, field, Describe(value),
               field.kind == RecordKind::Price ? "-214748.3648..214748.3647" : "-21474836.48..21474836.47");
@@ -157,7 +189,15 @@ void EncodeRecordInto(const ResolvedLayout& resolved, const tables::Table& row, 
     const RecordField& field = layout.fields[f];
     const int position = resolved.Position(f);
     if (field.kind != RecordKind::Text) {
-      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, position, row));
+      std::uint32_t value = 0;
+      try {
+        value = EncodedFixed(layout, field, position, row);
+      } catch (const tables::EConvertError& unreadable) {
+        throw ERecordError(std::string(unreadable.what()) + " in field " + std::string(field.tableField));
+      } catch (const ERangeError& outside) {
+        throw ERecordError(std::string(outside.what()) + " in field " + std::string(field.tableField));
+      }
+      WriteNumber(record, field.offset, WidthOf(field.kind), value);
       continue;
     }
     row.AsString(position < 0 ? row.FieldByName(field.tableField) : position, text);

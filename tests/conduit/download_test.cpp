@@ -27,7 +27,7 @@ TEST_F(Download, ATableFileThatCannotBeOpenedStopsTheRunBeforeItsDatabaseIsTouch
   testing_support::WriteBytes(DownloadPath("ARTGRP.DBF"), "not a table");
 
   SyncOutput run = Sync();
-  EXPECT_EQ(run.log, Strings{"[21] DBF file header is incorrect"});
+  EXPECT_EQ(run.log, Strings{"[21] DBF file header is incorrect (ARTGRP.DBF: 11 bytes, a header has 32)"});
   EXPECT_EQ(run.openConduit, "-1");
   EXPECT_EQ(run.progress.back(), "Clearing ARTICLEGRP table...");
   // Loaded before the failure, file gone; the failed one untouched, file kept; the later one not loaded.
@@ -155,7 +155,7 @@ TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithItsDatabaseAsItWas) {
       {"a date after 2040", TableId::SALEPAY,
        {{{"SALEPAY_ID", "1"}}, {{"SALEPAY_ID", "2"}, {"PAY_DATE", "20410101"}}, {{"SALEPAY_ID", "3"}}},
        "TRvk_SalePay", {FromHex("0007 0000 00000000 00000000 00000000 00 01 00 00 00 00")},
-       "[21] Range check error"},
+       "[21] Range check error in field PAY_DATE (row 2 of SALEPAY.DBF)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

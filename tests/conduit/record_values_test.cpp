@@ -64,8 +64,8 @@ const WriteCase kWrites[] = {
     {"DateAtEpoch", TableId::SALE, "SALE_DATE", "19040101", 8, "00000000", ""},
     {"DayAfterEpoch", TableId::SALEPAY, "PAY_DATE", "19040102", 4, "00015180", ""},
     {"LastWholeDay", TableId::SALE, "LETR_DATE", "20400206", 20, "ffffa500", ""},
-    {"DayPastTheLastSecond", TableId::SALE, "LETR_DATE", "20400207", 20, "", "Range check error"},
-    {"FarFuture", TableId::SALEPAY, "PAY_DATE", "99991231", 4, "", "Range check error"},
+    {"DayPastTheLastSecond", TableId::SALE, "LETR_DATE", "20400207", 20, "", "Range check error in field LETR_DATE"},
+    {"FarFuture", TableId::SALEPAY, "PAY_DATE", "99991231", 4, "", "Range check error in field PAY_DATE"},
     // Flags are exactly 1 or 0.
     {"FlagTrue", TableId::CLIENT, "VISIT", "T", 19, "01", ""},
     {"FlagFalse", TableId::CLIENT, "VISIT", "F", 19, "00", ""},

@@ -143,7 +143,7 @@ TEST_F(TableStaging, OfficeTableWithoutANamedColumn) {
   PutOffice("Ivan1", "ARTICLE.DBF", OfficeDbf(kOfficeArticle, {{{"5"}}}));
   PutOffice("Ivan1", "CLIENT.DBF", OfficeDbf({"CLIENT_ID:N:9:0", "NAME:C:50:0", "CATEGOR_ID:N:9:0"}, {{{"7"}}}));
   EXPECT_EQ(Exchange("WAITING\n"), (std::vector<std::string>{A("ARTICLE·1"), A("5··"), A("CLIENT·1")}));
-  EXPECT_EQ(host_.log[host_.log.size() - 2], "IP: 127.0.0.1 - Field 'DEBT_CASH' not found");
+  EXPECT_EQ(host_.log[host_.log.size() - 2], "IP: 127.0.0.1 - Field 'DEBT_CASH' not found (CLIENT.DBF)");
   EXPECT_TRUE(host_.finished.empty());
 }
 
