@@ -40,6 +40,10 @@ const WriteCase kWrites[] = {
     {"AmountHalfHundredthToZero", TableId::FIRM, "NDS", "0.0050", 2, "00000000", ""},
     {"AmountHundredthAndAHalfToTwo", TableId::FIRM, "NDS", "0.0150", 2, "00000002", ""},
     {"PriceOneAndAHalf", TableId::PRICE, "PRICE4", "1.5000", 6, "00003a98", ""},
+    // From the stored digits: as a double, 1.015 x 100 is 101.49999999999999.
+    {"AmountHalfFromItsDigits", TableId::FIRM, "NDS", "1.0150", 2, "00000066", ""},
+    {"AmountBelowHalfFromItsDigits", TableId::FIRM, "NDS", "1.0149", 2, "00000065", ""},
+    {"NegativeAmountHalfFromItsDigits", TableId::FIRM, "NDS", "-1.0150", 2, "ffffff9a", ""},
     {"NullAmountIsZero", TableId::FIRM, "NDS", "", 2, "00000000", ""},
     // The ends of each range.
     {"IdTop", TableId::PRICE, "PRICE_ID", "65535", 0, "ffff", ""},
