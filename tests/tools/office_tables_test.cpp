@@ -250,8 +250,10 @@ void GdalRead(const std::string& dbf, const std::string& csv, bool oemOverride, 
 
 constexpr char kPython[] = "/usr/bin/python3";
 
-// python-dbf: codepage cp866 writes byte 0x26 over 866 text, which both programs read.
-void PythonMake(const OfficeTable& table, Channel, const std::string& folder, const std::string& scratch) {
+// python-dbf: codepage cp866 writes byte 0x26 over 866 text, cp1251 0xC9
+// over 1251 text; both programs read either.
+void PythonMakeIn(const char* codepage, const OfficeTable& table, const std::string& folder,
+                  const std::string& scratch) {
   std::vector<std::string> header;
   for (const tables::FieldDef& field : tables::Schema(table.id).fields) {
     tables::StoredWidth stored = tables::WidthOf(field, tables::Flavour::Conduit);
@@ -260,7 +262,15 @@ void PythonMake(const OfficeTable& table, Channel, const std::string& folder, co
   }
   const std::string csv = scratch + "/" + Base(table) + ".typed.csv";
   WriteCsv(csv, header, FullRows(table));
-  RunTool(kPython, {OFFICE_DBF_SCRIPT, "make", csv, folder + "/" + Base(table) + ".DBF", "cp866"}, scratch);
+  RunTool(kPython, {OFFICE_DBF_SCRIPT, "make", csv, folder + "/" + Base(table) + ".DBF", codepage}, scratch);
+}
+
+void PythonMake(const OfficeTable& table, Channel, const std::string& folder, const std::string& scratch) {
+  PythonMakeIn("cp866", table, folder, scratch);
+}
+
+void PythonMakeAnsi(const OfficeTable& table, Channel, const std::string& folder, const std::string& scratch) {
+  PythonMakeIn("cp1251", table, folder, scratch);
 }
 
 void PythonRead(const std::string& dbf, const std::string& csv, bool oemOverride, const std::string& scratch) {
@@ -319,6 +329,7 @@ void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
 const Tool kTools[] = {
     {"GDAL", GdalMake, GdalRead},
     {"python-dbf", PythonMake, PythonRead},
+    {"python-dbf-cp1251", PythonMakeAnsi, PythonRead},
     {"LibreOffice", LibreOfficeMake, LibreOfficeRead},
 };
 
