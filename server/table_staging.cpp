@@ -49,7 +49,7 @@ void PrepareReceived(TClientData& record, std::string_view name, const tables::T
 }
 
 std::int64_t PrepareSent(TClientData& record, std::string_view name) {
-  std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".dbf"));
+  std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".DBF"));
   if (files.empty()) return -1;
   tables::Table& table = *record.openTable;
   table.SetFileName(files.front());
