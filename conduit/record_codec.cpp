@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "conduit/handheld_layouts.h"
 #include "conduit/palm_dates.h"
 #include "conduit/range_error.h"
 #include "conduit/record_layout.h"
+#include "tables/field_codec.h"
 
 namespace conduit {
 namespace {
@@ -78,29 +81,14 @@ std::uint32_t EncodedId(const RecordLayout& layout, const RecordField& field, co
 
 // The stored decimal text times 10^shift, rounded half to even from its own
 // digits: through a double, 1.015 x 100 would be 101.49999999999999 and go
-// down. False for a text with an exponent, which the double route takes.
+// down. False for a text that already has an exponent (the double route
+// takes it) or whose product is far outside 32 bits.
 bool ScaledDecimalText(std::string_view text, int shift, double& scaled) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  std::string digits;
-  std::size_t point = std::string::npos;
-  for (; at < text.size(); ++at) {
-    if (text[at] >= '0' && text[at] <= '9') digits += text[at];
-    else if (text[at] == '.' && point == std::string::npos) point = digits.size();
-    else return false;
-  }
-  if (digits.empty()) return false;
-  if (point == std::string::npos) point = digits.size();
-  point += static_cast<std::size_t>(shift);
-  if (digits.size() < point) digits.append(point - digits.size(), '0');
-  const std::string whole = digits.substr(0, point), rest = digits.substr(point);
-  double value = 0;
-  for (char c : whole) value = value * 10 + (c - '0');  // exact while it can be stored at all
-  const bool half = !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
-  const bool above = !rest.empty() && (rest[0] > '5' || (rest[0] == '5' && !half));
-  if (above || (half && std::fmod(value, 2.0) != 0)) value += 1;
-  scaled = negative ? -value : value;
+  if (text.find_first_of("eE") != std::string_view::npos) return false;
+  char digits[24];
+  const std::string shifted = std::string(text) + "e" + std::to_string(shift);
+  if (!tables::EncodeDecimalText(shifted, digits, sizeof digits, 0)) return false;
+  scaled = std::strtod(std::string(digits, sizeof digits).c_str(), nullptr);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/console_text.h"
 #include "platform/file.h"
+#include "platform/host_locale.h"
 #include "platform/path.h"
 #include "server/wire_field_text.h"
 #include "tables/dbf_format.h"
@@ -92,7 +93,7 @@ void CheckLabel(Report& report, const char* program, const tables::Table& table,
                      ", the " + program + " reads it as code page " + std::to_string(readsAs),
                  "every Cyrillic letter reaches the handheld garbled; label the file " +
                      Hex(tables::LanguageDriverForOem(oem)) + " over " + std::to_string(oem) + " text, or " +
-                     Hex(tables::LanguageDriverFor(ansi, "ru")) + " over " + std::to_string(ansi) + " text");
+                     Hex(tables::LanguageDriverFor(ansi, platform::HostLanguage())) + " over " + std::to_string(ansi) + " text");
 }
 
 bool KindFits(FieldKind wanted, const tables::TableField& stored, bool conduit) {
