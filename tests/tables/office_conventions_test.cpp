@@ -165,7 +165,9 @@ TEST(DecimalRounding, FromTheDigitsAsWritten) {
     std::string out(static_cast<size_t>(c.width), '?');
     bool stored = EncodeDecimalText(c.text, out.data(), c.width, c.decimals);
     EXPECT_EQ(stored, !c.stored.empty());
-    if (stored) EXPECT_EQ(out, c.stored);
+    if (stored) {
+      EXPECT_EQ(out, c.stored);
+    }
   }
 }
 
