@@ -43,22 +43,39 @@ using testing_support::WriteBytes;
 // (numbers with ".", dates yyyy-mm-dd, logicals T/F, empty for none).
 struct OfficeTable {
   tables::TableId id;
+  const char* database;  // on the handheld
   std::vector<std::string> fields;  // the fields given values; the rest stay empty
   std::vector<std::vector<std::string>> rows;
 };
 
 const std::vector<OfficeTable>& GoingOut() {
   static const std::vector<OfficeTable> tables = {
-      {tables::TableId::ARTICLE,
+      {tables::TableId::ARTICLE, "TRvk_Article",
        {"ARTICLE_ID", "ARTGRP_ID", "PRICE4", "QUANT_ORG", "NAME", "UNIT", "CODE"},
        {{"5", "1", "2.5", "10", "Хлеб ржаной", "шт", "A-1"}, {"6", "", "1234.5678", "21474836.47", "Ёлка", "кг", ""}}},
-      {tables::TableId::CLIENT,
+      {tables::TableId::CLIENT, "TRvk_Client",
        {"CLIENT_ID", "CLNTGRP_ID", "CATEGOR_ID", "DEBT_CASH", "NAME", "ADRES", "AUTO_PKO", "VISIT"},
        {{"7", "1", "2", "120.5", "Иванов И.И.", "г. Москва, ул. Ленина, 1", "T", "F"},
         {"8", "", "1", "-3.75", "ООО Ёжик", "", "F", "T"}}},
-      {tables::TableId::PRICE,
+      {tables::TableId::PRICE, "TRvk_Price",
        {"PRICE_ID", "ARTICLE_ID", "CATEGOR_ID", "PRICE4"},
        {{"1", "5", "2", "2.5"}, {"2", "6", "1", "99.9999"}}},
+  };
+  return tables;
+}
+
+// The tables only the conduit carries to the handheld. CONSTANT's TEXT is
+// 255 wide: LibreOffice and GDAL store at most 254.
+const std::vector<OfficeTable>& ConduitOnly() {
+  static const std::vector<OfficeTable> tables = {
+      {tables::TableId::CLNTGRP, "TRvk_ClientGrp", {"CLNTGRP_ID", "NAME"}, {{"1", "Магазины"}, {"2", "Киоски"}}},
+      {tables::TableId::FIRM, "TRvk_Firm",
+       {"FIRM_ID", "NDS", "NAME", "BANK", "INN"},
+       {{"1", "20", "ООО Вентара", "Сбербанк", "7701234567"}}},
+      {tables::TableId::CONSTANT, "TRvk_Constant",
+       {"CONST_ID", "NAME", "TEXT"},
+       {{"1", "Подпись", "Спасибо за покупку! Ждём вас снова: каталог, цены и скидки для постоянных клиентов "
+                         "на сайте и по телефону."}}},
   };
   return tables;
 }
@@ -66,7 +83,7 @@ const std::vector<OfficeTable>& GoingOut() {
 // What the handheld sends back: sales, as the conduit and the server store them.
 const OfficeTable& ComingIn() {
   static const OfficeTable sales = {
-      tables::TableId::SALE,
+      tables::TableId::SALE, "TRvk_Sale",
       {"SALE_ID", "CLIENT_ID", "SALE_DATE", "COST", "REMARK", "IS_CASH"},
       {{"1", "7", "2006-12-25", "21474836.47", "Доставка до обеда", "T"}, {"2", "8", "2007-01-03", "150.5", "Ёжик", "F"}}};
   return sales;
@@ -226,7 +243,9 @@ void GdalMake(const OfficeTable& table, Channel, const std::string& folder, cons
       case tables::FieldKind::Date:
       case tables::FieldKind::DateTime: types.push_back("Date"); break;
       case tables::FieldKind::Logical: types.push_back("Integer(Boolean)"); break;
-      case tables::FieldKind::Text: types.push_back("String(" + std::to_string(field.size) + ")"); break;
+      case tables::FieldKind::Text:
+        types.push_back("String(" + std::to_string(field.size > 254 ? 254 : field.size) + ")");
+        break;
     }
   }
   std::vector<std::vector<std::string>> rows = FullRows(table);
@@ -289,13 +308,14 @@ void LibreOfficeRun(const std::vector<std::string>& args, const std::string& scr
   RunTool("soffice", all, scratch);
 }
 
-void LibreOfficeMake(const OfficeTable& table, Channel channel, const std::string& folder,
-                     const std::string& scratch) {
+void LibreOfficeMakeWidths(const OfficeTable& table, Channel channel, const std::string& folder,
+                           const std::string& scratch, int widestText) {
   std::vector<std::string> header;
   for (const tables::FieldDef& field : tables::Schema(table.id).fields) {
     tables::StoredWidth stored = tables::WidthOf(field, tables::Flavour::Conduit);
     std::string cell = std::string(field.name) + "," + stored.type;
-    if (stored.type == 'C') cell += "," + std::to_string(stored.width);
+    // Wider than 254 it would save a memo, which neither program reads.
+    if (stored.type == 'C') cell += "," + std::to_string(stored.width > widestText ? widestText : stored.width);
     if (stored.type == 'N') cell += "," + std::to_string(stored.width) + "," + std::to_string(stored.decimals);
     header.push_back(cell);
   }
@@ -311,6 +331,11 @@ void LibreOfficeMake(const OfficeTable& table, Channel channel, const std::strin
   LibreOfficeRun({"--infilter=Text - txt - csv (StarCalc):44,34,76,1", "--convert-to",
                   channel == Channel::Conduit ? "dbf:dBase:30" : "dbf:dBase:34", "--outdir", folder, csv},
                  scratch);
+}
+
+void LibreOfficeMake(const OfficeTable& table, Channel channel, const std::string& folder,
+                     const std::string& scratch) {
+  LibreOfficeMakeWidths(table, channel, folder, scratch, 254);
 }
 
 void LibreOfficeRead(const std::string& dbf, const std::string& csv, bool, const std::string& scratch) {
@@ -401,16 +426,17 @@ protected:
 
 TEST_P(OfficeTables, MadeForTheConduitReachTheHandheldValueByValue) {
   const Tool& tool = GetParam();
-  for (const OfficeTable& table : GoingOut()) {
+  std::vector<OfficeTable> all = GoingOut();
+  all.insert(all.end(), ConduitOnly().begin(), ConduitOnly().end());
+  for (const OfficeTable& table : all) {
     tool.make(table, Channel::Conduit, dir_.File("in/Ivanov"), Scratch());
     EXPECT_EQ(Check(Base(table), dir_.File("in/Ivanov"), "conduit"), "");
   }
   palm_testing::ProgramRun run = HotSync();
   ASSERT_NE(run.out.find("'Ventara' Ok."), std::string::npos) << run.out << run.err;
-  for (const OfficeTable& table : GoingOut()) {
+  for (const OfficeTable& table : all) {
     SCOPED_TRACE(Base(table));
-    const std::string database(
-        std::string("TRvk_") + (table.id == tables::TableId::ARTICLE ? "Article" : table.id == tables::TableId::CLIENT ? "Client" : "Price"));
+    const std::string database = table.database;
     const std::string back = dir_.File("scratch/" + Base(table) + ".handheld.dbf");
     RunTool(PDB_TOOL, {"to-dbf", database, dir_.File("handheld/" + database + ".pdb"), back}, Scratch());
     ExpectRows(table, ReadOwnTable(back));
@@ -464,6 +490,23 @@ TEST_P(OfficeTables, ReadWhatTheServerReceives) {
     tool.read(received, csv, std::string(langDriver) == "ANSI", Scratch());
     ExpectRows(ComingIn(), ReadCsvRows(csv));
   }
+}
+
+// What does not work, told as it should be: CONSTANT as LibreOffice saves it
+// with TEXT at its full 255 is a memo table, which the conduit refuses by name.
+class LibreOfficeMemo : public OfficeTables {};
+
+TEST_F(LibreOfficeMemo, IsRefusedNamingTheFileAndTheCure) {
+  LibreOfficeMakeWidths(ConduitOnly().back(), Channel::Conduit, dir_.File("in/Ivanov"), Scratch(), 255);
+  std::vector<std::string> made = platform::FilesNamedIgnoringCase(dir_.File("in/Ivanov/"), "CONSTANT.DBF");
+  ASSERT_EQ(made.size(), 1u);
+  const std::string name = made.front().substr(made.front().find_last_of('/') + 1);
+  EXPECT_EQ(static_cast<unsigned char>(ReadBytes(made.front())[0]), 0x83);
+  const std::string told = "Invalid file format (" + name + ": memo fields are not supported; declare TEXT as C 254)";
+  EXPECT_NE(Check("CONSTANT", dir_.File("in/Ivanov"), "conduit").find(told), std::string::npos);
+  palm_testing::ProgramRun run = HotSync();
+  EXPECT_NE(run.out.find(told), std::string::npos) << run.out;
+  EXPECT_TRUE(platform::FileExists(made.front()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTool, OfficeTables, ::testing::ValuesIn(kTools),
