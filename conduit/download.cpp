@@ -9,6 +9,7 @@
 #include "conduit/sync_failure.h"
 #include "platform/file.h"
 #include "platform/file_lookup.h"
+#include "platform/path.h"
 
 namespace conduit {
 namespace {
@@ -43,9 +44,11 @@ void CheckRows(const HandheldDatabase& database, const ResolvedLayout& layout, t
   for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining, ++row) {
     try {
       EncodeRecordInto(layout, table, bytes);
-    } catch (const ERecordError& refused) {
+    } catch (const Exception& refused) {
+      // A value out of range, or one the table cannot read: the log names
+      // the row and the file the office has to mend.
       throw ERecordError(std::string(refused.what()) + " (row " + std::to_string(row) + " of " +
-                         std::string(tables::Schema(database.table).fileName) + ")");
+                         platform::FileNameOf(table.FileName()) + ")");
     }
   }
 }

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "conduit/handheld_layouts.h"
 #include "conduit/palm_dates.h"
+#include "conduit/range_error.h"
 #include "conduit/record_layout.h"
+#include "tables/field_codec.h"
 
 namespace conduit {
 namespace {
@@ -75,13 +79,29 @@ std::uint32_t EncodedId(const RecordLayout& layout, const RecordField& field, co
   return static_cast<std::uint32_t>(value);
 }
 
+// The stored decimal text times 10^shift, rounded half to even from its own
+// digits: through a double, 1.015 x 100 would be 101.49999999999999 and go
+// down. False for a text that already has an exponent (the double route
+// takes it) or whose product is far outside 32 bits.
+bool ScaledDecimalText(std::string_view text, int shift, double& scaled) {
+  if (text.find_first_of("eE") != std::string_view::npos) return false;
+  char digits[24];
+  const std::string shifted = std::string(text) + "e" + std::to_string(shift);
+  if (!tables::EncodeDecimalText(shifted, digits, sizeof digits, 0)) return false;
+  scaled = std::strtod(std::string(digits, sizeof digits).c_str(), nullptr);
+  return true;
+}
+
 std::uint32_t EncodedScaled(const RecordLayout& layout, const RecordField& field, const tables::Table& row,
                             int index) {
-  double value = row.AsFloat(index);
-  // The product is a double before it is rounded: an x87 would otherwise keep
-  // extra bits and turn 0.005 x 100 into a little more than a half.
-  volatile double product = value * ScaleOf(field.kind);
-  double scaled = RoundHalfEven(product);
+  double value = row.AsFloat(index);  // fails on a text that is no number
+  double scaled = 0;
+  if (!ScaledDecimalText(row.AsString(index), field.kind == RecordKind::Price ? 4 : 2, scaled)) {
+    // The product is a double before it is rounded: an x87 would otherwise
+    // keep extra bits and turn 0.005 x 100 into a little more than a half.
+    volatile double product = value * ScaleOf(field.kind);
+    scaled = RoundHalfEven(product);
+  }
   if (!(scaled >= INT32_MIN && scaled <= INT32_MAX))  // NaN fails too
     FailField(layout, field, Describe(value),
               field.kind == RecordKind::Price ? "-214748.3648..214748.3647" : "-21474836.48..21474836.47");
@@ -157,7 +177,15 @@ void EncodeRecordInto(const ResolvedLayout& resolved, const tables::Table& row, 
     const RecordField& field = layout.fields[f];
     const int position = resolved.Position(f);
     if (field.kind != RecordKind::Text) {
-      WriteNumber(record, field.offset, WidthOf(field.kind), EncodedFixed(layout, field, position, row));
+      std::uint32_t value = 0;
+      try {
+        value = EncodedFixed(layout, field, position, row);
+      } catch (const tables::EConvertError& unreadable) {
+        throw ERecordError(std::string(unreadable.what()) + " in field " + std::string(field.tableField));
+      } catch (const ERangeError& outside) {
+        throw ERecordError(std::string(outside.what()) + " in field " + std::string(field.tableField));
+      }
+      WriteNumber(record, field.offset, WidthOf(field.kind), value);
       continue;
     }
     row.AsString(position < 0 ? row.FieldByName(field.tableField) : position, text);

@@ -33,4 +33,7 @@ bool IsFullPath(std::string_view path);
 // `path` is a root or a bare name.
 std::string ParentFolder(const std::string& path);
 
+// The last part of `path`, after its last separator: the file's own name.
+std::string FileNameOf(const std::string& path);
+
 }  // namespace platform

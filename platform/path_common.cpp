@@ -22,4 +22,10 @@ std::string ParentFolder(const std::string& path) {
   return parent == path ? "" : parent;
 }
 
+std::string FileNameOf(const std::string& path) {
+  std::size_t last = path.size();
+  while (last > 0 && !IsPathSeparator(path[last - 1])) --last;
+  return path.substr(last);
+}
+
 }  // namespace platform

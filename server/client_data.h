@@ -26,6 +26,7 @@ enum class ExchangeState : std::uint8_t {
 // live record, in file order.
 struct Snapshot {
   std::vector<std::string> fieldNames;
+  std::string fileName;  // the office file's base name, for messages
   std::vector<std::vector<std::string>> rows;
   bool active = false;
   std::size_t current = 0;

@@ -200,7 +200,7 @@ void Dialogue::ReceiveTableHeader(std::string_view line) {
   const tables::TableSchema* definition = FindServerTable(name.field);
   if (!definition) throw ETableNotExist(name.field);
   // The fresh file comes first: a header with a bad count leaves it empty.
-  PrepareTable(record_, name.field, definition, TableDirection::Receiving);
+  PrepareTable(record_, name.field, definition, TableDirection::Receiving, settings_.oemLabel);
   std::uint16_t count = HeaderRecordCount(countText.field);
   if (count == 0) throw ENotCorrectFormat();
 

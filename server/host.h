@@ -11,6 +11,7 @@ struct RunningSettings {
   bool detail = false;     // detailed log
   int greetingSeconds = 30;  // the greeting must be complete this long after connect; 0: no limit
   int idleSeconds = 300;     // a peer silent this long is cut off; 0: never
+  bool oemLabel = false;     // received tables labelled with the OEM page (LANGDRIVER=OEM)
 };
 
 class Host {

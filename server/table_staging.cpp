@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "server/ascii_text.h"
 #include "server/folder_paths.h"
 #include "server/server_tables.h"
 #include "server/wire_field_text.h"
+#include "tables/language_driver.h"
 
 namespace server {
 namespace {
@@ -46,7 +49,7 @@ void PrepareReceived(TClientData& record, std::string_view name, const tables::T
 }
 
 std::int64_t PrepareSent(TClientData& record, std::string_view name) {
-  std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".dbf"));
+  std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".DBF"));
   if (files.empty()) return -1;
   tables::Table& table = *record.openTable;
   table.SetFileName(files.front());
@@ -54,11 +57,20 @@ std::int64_t PrepareSent(TClientData& record, std::string_view name) {
   std::int64_t slots = table.RecordCount();
 
   auto snapshot = std::make_unique<Snapshot>();
+  snapshot->fileName = platform::FileNameOf(files.front());
   for (int i = 0; i < table.FieldCount(); ++i) snapshot->fieldNames.push_back(table.Field(i).name);
-  for (; !table.Eof(); table.Next()) {
+  for (std::size_t rowNumber = 1; !table.Eof(); table.Next(), ++rowNumber) {
     std::vector<std::string> row;
     row.reserve(static_cast<size_t>(table.FieldCount()));
-    for (int i = 0; i < table.FieldCount(); ++i) row.push_back(SentFieldText(table, i));
+    for (int i = 0; i < table.FieldCount(); ++i) {
+      try {
+        row.push_back(SentFieldText(table, i));
+      } catch (const std::exception& error) {
+        // The office learns which value to mend.
+        throw tables::ETableError(std::string(error.what()) + " (" + snapshot->fileName + ", row " +
+                                  std::to_string(rowNumber) + ", field " + table.Field(i).name + ")");
+      }
+    }
     snapshot->rows.push_back(std::move(row));
   }
   snapshot->active = true;
@@ -71,18 +83,19 @@ std::int64_t PrepareSent(TClientData& record, std::string_view name) {
 int SnapshotField(const Snapshot& snapshot, std::string_view name) {
   for (size_t i = 0; i < snapshot.fieldNames.size(); ++i)
     if (EqualsIgnoringAsciiCase(snapshot.fieldNames[i], name)) return static_cast<int>(i);
-  throw tables::ETableError("Field '" + std::string(name) + "' not found");
+  throw tables::ETableError("Field '" + std::string(name) + "' not found (" + snapshot.fileName + ")");
 }
 
 }  // namespace
 
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction) {
+                          TableDirection direction, bool oemLabel) {
   record.currentTableName.clear();
   FreeTables(record);
   record.openTable = std::make_unique<tables::Table>(tables::Flavour::Server);
   if (direction == TableDirection::Receiving) {
     if (!definition) throw tables::ETableError("No definition for table " + std::string(name));
+    if (oemLabel) record.openTable->SetCreatedLanguageDriver(tables::LanguageDriverForOem(platform::OemCodePage()));
     PrepareReceived(record, name, *definition);
     return 0;
   }

@@ -22,8 +22,10 @@ enum class TableDirection { Receiving, Sending };
 // OUT/<name>.dbf whole into the record's snapshot and returns its record
 // slot count (deleted records included), or -1 when the file does not
 // exist. Table errors propagate.
+// `oemLabel` gives a received file the OEM page's language-driver byte
+// instead of the ANSI page's; its text is OEM text either way.
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction);
+                          TableDirection direction, bool oemLabel = false);
 
 using LogSink = std::function<void(const std::string&)>;
 

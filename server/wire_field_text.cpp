@@ -32,7 +32,12 @@ void SetFieldFromText(tables::Table& table, int index, std::string_view ansiValu
     case tables::FieldKind::Float: {
       double value = 0;
       if (!ParseNumberText(ansiValue, value)) Reject(ansiValue, "floating point value");
-      table.SetFloat(index, value);
+      // Rounded from the digits as received: through a double, 21474836.47
+      // would be stored as 21474836.469999999.
+      std::string_view text = ansiValue;
+      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      table.SetNumberText(index, text);
       return;
     }
     case tables::FieldKind::Date:
@@ -49,9 +54,10 @@ void SetFieldFromText(tables::Table& table, int index, std::string_view ansiValu
       return;
     }
     case tables::FieldKind::Text:
-      // The received files name the ANSI page in their header, so the table
-      // stores these bytes as they are: OEM text, as the office expects.
-      table.SetString(index, platform::AnsiToOem(ansiValue));
+      // Received text is stored as OEM text. A file labelled with the ANSI
+      // page stores these bytes as they are, so they are converted here; one
+      // labelled OEM converts them itself.
+      table.SetString(index, table.ConvertsText() ? std::string(ansiValue) : platform::AnsiToOem(ansiValue));
       return;
   }
 }

@@ -33,6 +33,12 @@ constexpr LocaleId kLocales[] = {
     {1257, "", 0xCC},   {1255, "", 0x7D},   {1256, "", 0x7E},
 };
 
+// The ID office tools write for each DOS page (the first of several that name it).
+constexpr CodePageId kOemIds[] = {
+    {0x01, 437}, {0x02, 850}, {0x26, 866}, {0x64, 852}, {0x66, 865},
+    {0x67, 861}, {0x6A, 737}, {0x6B, 857}, {0x6C, 863}, {0x24, 860},
+};
+
 }  // namespace
 
 int CodePageOfLanguageDriver(std::uint8_t id) {
@@ -44,6 +50,12 @@ int CodePageOfLanguageDriver(std::uint8_t id) {
 std::uint8_t LanguageDriverFor(int ansiCodePage, std::string_view language) {
   for (const LocaleId& entry : kLocales)
     if (entry.codePage == ansiCodePage && (entry.language.empty() || entry.language == language)) return entry.id;
+  return 0;
+}
+
+std::uint8_t LanguageDriverForOem(int oemCodePage) {
+  for (const CodePageId& entry : kOemIds)
+    if (entry.codePage == oemCodePage) return entry.id;
   return 0;
 }
 

@@ -14,4 +14,7 @@ int CodePageOfLanguageDriver(std::uint8_t id);
 // ("ru"); 0 when dBase has none for that pair.
 std::uint8_t LanguageDriverFor(int ansiCodePage, std::string_view language);
 
+// The standard DOS ID for an OEM code page (866 gives 0x26); 0 when dBase has none.
+std::uint8_t LanguageDriverForOem(int oemCodePage);
+
 }  // namespace tables

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/host_locale.h"
+#include "platform/path.h"
 #include "tables/language_driver.h"
 
 namespace tables {
@@ -28,6 +30,26 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 std::string Shape(const TableField& field) {
   return std::string(1, field.type) + " " + std::to_string(field.width) + "." + std::to_string(field.decimals);
+}
+
+// Why a version byte other than 0x03 is refused, in the office's terms.
+std::string VersionProblem(platform::File& file, const DbfHeader& header) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", header.version);
+  const bool memoVersion = (header.version & 0x80) != 0 || header.version == 0x30 || header.version == 0x31;
+  if (!memoVersion) return "version byte " + std::string(hex) + "; save it as dBase III or IV";
+  // Name the memo fields when the descriptors can be read.
+  std::string memos;
+  std::vector<char> descriptors(header.headerLength > kHeaderSize ? header.headerLength - kHeaderSize : 0);
+  if (!descriptors.empty() && file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) == descriptors.size()) {
+    for (size_t at = 0; at + kDescriptorSize <= descriptors.size() && descriptors[at] != kHeaderTerminator;
+         at += kDescriptorSize) {
+      DbfDescriptor d = ReadDescriptor(descriptors.data() + at);
+      if (d.type == 'M') memos += (memos.empty() ? "" : ", ") + d.name;
+    }
+  }
+  if (memos.empty()) return "version byte " + std::string(hex) + ", a table with a memo file; save it without memo";
+  return "memo fields are not supported; declare " + memos + " as C 254";
 }
 
 std::string NumberText(double value) {
@@ -71,6 +93,7 @@ void Table::CreateTable() {
   header.languageDriver = flavour_ == Flavour::Conduit
                               ? kLanguageDriverOem866
                               : LanguageDriverFor(platform::AnsiCodePage(), platform::HostLanguage());
+  if (createdLanguageDriver_ >= 0) header.languageDriver = static_cast<std::uint8_t>(createdLanguageDriver_);
   header.headerLength = static_cast<std::uint16_t>(kHeaderSize + kDescriptorSize * fieldDefs_.size() + 1);
   unsigned recordLength = 1;
   char* descriptor = bytes.data() + kHeaderSize;
@@ -115,14 +138,19 @@ FieldKind Table::KindOf(const DbfDescriptor& field) const {
     case 'F': return FieldKind::Float;
     case 'D': return flavour_ == Flavour::Conduit ? FieldKind::DateTime : FieldKind::Date;
     case 'L': return FieldKind::Logical;
-    default: throw ETableError("Field type not supported in field " + Quoted(field.name));
+    default:
+      Refuse("Field type not supported in field " + Quoted(field.name),
+             "type letter '" + std::string(1, field.type) + "'" +
+                 (field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
   }
 }
 
 void Table::ChooseTextMaps() {
   toAnsi_ = toFile_ = nullptr;
-  int codePage = flavour_ == Flavour::Conduit ? platform::OemCodePage()
-                                              : CodePageOfLanguageDriver(header_.languageDriver);
+  int codePage = CodePageOfLanguageDriver(header_.languageDriver);
+  // The conduit reads office text as OEM, except where the file says it
+  // holds the host's ANSI text: converting that would garble every letter.
+  if (flavour_ == Flavour::Conduit && codePage != platform::AnsiCodePage()) codePage = platform::OemCodePage();
   if (codePage == 0 || codePage == platform::AnsiCodePage()) return;
   toAnsi_ = platform::CodePageToAnsiMap(codePage);
   toFile_ = platform::AnsiToCodePageMap(codePage);
@@ -134,15 +162,17 @@ void Table::Open() {
   platform::File file(fileName_, platform::File::Mode::OpenExisting);
 
   char head[kHeaderSize];
-  if (file.ReadAt(0, head, kHeaderSize) < static_cast<size_t>(kHeaderSize))
-    throw ETableError("DBF file header is incorrect");
+  const size_t headRead = file.ReadAt(0, head, kHeaderSize);
+  if (headRead < static_cast<size_t>(kHeaderSize))
+    Refuse("DBF file header is incorrect", std::to_string(headRead) + " bytes, a header has 32");
   DbfHeader header = ReadHeader(head);
-  if (header.version != kVersionNoMemo) throw ETableError("Invalid file format");
-  if (header.headerLength <= kHeaderSize) throw ETableError("File corrupted");
+  if (header.version != kVersionNoMemo) Refuse("Invalid file format", VersionProblem(file, header));
+  if (header.headerLength <= kHeaderSize)
+    Refuse("File corrupted", "header length " + std::to_string(header.headerLength));
 
   std::vector<char> descriptors(header.headerLength - kHeaderSize);
   if (file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) < descriptors.size())
-    throw ETableError("File corrupted");
+    Refuse("File corrupted", "the file ends inside its header of " + std::to_string(header.headerLength) + " bytes");
 
   std::vector<TableField> fields;
   unsigned offset = 1;
@@ -152,7 +182,9 @@ void Table::Open() {
     fields.push_back({d.name, KindOf(d), d.type, d.width, d.decimals, static_cast<int>(offset)});
     offset += d.width;
   }
-  if (header.recordLength != offset) throw ETableError("File corrupted");
+  if (header.recordLength != offset)
+    Refuse("File corrupted", "record length " + std::to_string(header.recordLength) + ", the fields take " +
+                                 std::to_string(offset));
 
   // Appends go over the end byte; a file that lacks it is appended to at its end.
   std::uint64_t size = file.Size();
@@ -212,6 +244,10 @@ void Table::EmptyTable() {
   header_.recordCount = 0;
   modified_ = true;
   Close();
+}
+
+void Table::Refuse(const std::string& text, const std::string& detail) const {
+  throw ETableError(text + " (" + platform::FileNameOf(fileName_) + (detail.empty() ? "" : ": " + detail) + ")");
 }
 
 void Table::RequireActive() const {
@@ -395,7 +431,17 @@ std::string_view Table::Stored(int index) const {
   return std::string_view(current_ + field.offset, static_cast<size_t>(field.width));
 }
 
-bool Table::IsNull(int index) const { return IsBlank(Stored(index)); }
+bool Table::IsNull(int index) const {
+  std::string_view stored = Stored(index);
+  if (IsBlank(stored)) return true;
+  const char type = Field(index).type;
+  return (type == 'N' || type == 'F') && IsStarFill(stored);
+}
+
+std::string_view Table::NumberStored(int index) const {
+  std::string_view stored = Stored(index);
+  return IsStarFill(stored) ? std::string_view() : TrimBlanks(stored);
+}
 
 std::string Table::AsString(int index) const {
   std::string text;
@@ -406,7 +452,7 @@ std::string Table::AsString(int index) const {
 void Table::AsString(int index, std::string& out) const {
   std::string_view stored = Stored(index);
   if (Field(index).kind != FieldKind::Text) {
-    out.assign(TrimBlanks(stored));
+    out.assign(Field(index).type == 'N' || Field(index).type == 'F' ? NumberStored(index) : TrimBlanks(stored));
     return;
   }
   out.assign(TrimRightBlanks(stored));
@@ -415,7 +461,7 @@ void Table::AsString(int index, std::string& out) const {
 
 double Table::AsFloat(int index) const {
   const TableField& field = Field(index);
-  std::string_view text = TrimBlanks(Stored(index));
+  std::string_view text = NumberStored(index);
   if (text.empty()) return 0;
   if (field.kind != FieldKind::Integer && field.kind != FieldKind::Float)
     throw EConvertError("Field " + Quoted(field.name) + " is not a number field");
@@ -428,7 +474,7 @@ double Table::AsFloat(int index) const {
 std::int64_t Table::AsInteger(int index) const {
   const TableField& field = Field(index);
   if (field.kind == FieldKind::Integer) {
-    std::string_view text = TrimBlanks(Stored(index));
+    std::string_view text = NumberStored(index);
     std::int64_t value = 0;
     if (text.empty() || ParseInteger(text, value)) return value;
     if (flavour_ == Flavour::Conduit) return 0;
@@ -439,8 +485,16 @@ std::int64_t Table::AsInteger(int index) const {
 
 bool Table::AsBoolean(int index) const {
   const TableField& field = Field(index);
-  if (field.kind != FieldKind::Logical)
+  if (field.kind != FieldKind::Logical) {
+    // Tools without a logical type (GDAL) write one as a whole number: 0/1, or T/F.
+    if (flavour_ == Flavour::Conduit && field.type == 'N' && field.decimals == 0) {
+      std::string_view text = NumberStored(index);
+      if (text.empty() || text == "0" || text == "F" || text == "f") return false;
+      if (text == "1" || text == "T" || text == "t") return true;
+      throw EConvertError("'" + std::string(text) + "' is not a valid boolean value");
+    }
     throw EConvertError("Field " + Quoted(field.name) + " is not a logical field");
+  }
   std::string_view stored = Stored(index);
   if (stored.empty()) return false;
   char c = stored[0];
@@ -494,6 +548,15 @@ void Table::SetFloat(int index, double value) {
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeFloat(value, out, field.width, field.decimals)) FailNotStorable(field, NumberText(value));
+}
+
+void Table::SetNumberText(int index, std::string_view decimalText) {
+  const TableField& field = Field(index);
+  char* out = Writable(index);
+  if (field.type != 'N' && field.type != 'F')
+    throw ETableError("Field " + Quoted(field.name) + " is not a number field");
+  if (!EncodeDecimalText(decimalText, out, field.width, field.decimals))
+    FailNotStorable(field, std::string(decimalText));
 }
 
 void Table::SetBoolean(int index, bool value) {

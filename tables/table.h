@@ -9,8 +9,14 @@
 //   field names created    up to 11 characters  up to 10
 //   N 5..9 with 0 decimals integer              floating point
 //   logical "1"            true                 false
+//   N x.0 as a logical     0/1, T/F             not a logical field
 //   integer text invalid   reads as 0           error
-//   text fields            ANSI <-> OEM always  by the file's language driver
+//   text fields            ANSI <-> OEM unless  by the file's language driver
+//                          labelled ANSI
+//
+// Both read a number field filled with "*" as empty, as GDAL writes a null.
+// A file refused at Open is named in the error, after the standard text:
+// "Invalid file format (CONSTANT.DBF: memo fields are not supported ...)".
 //
 // Reads fill a window of the file, a large block at a time. A posted record
 // is in the file when Post returns: it goes over the end byte, with a new
@@ -71,6 +77,8 @@ public:
 
   // The field list CreateTable writes.
   void SetFieldDefs(std::span<const FieldDef> fields);
+  // The language-driver byte CreateTable writes instead of the flavour's.
+  void SetCreatedLanguageDriver(std::uint8_t id) { createdLanguageDriver_ = id; }
   void AddFieldDef(std::string name, FieldKind kind, int size = 0);
 
   // Writes a new, empty file; fails when the file exists. Leaves the table closed.
@@ -126,12 +134,16 @@ public:
   void SetString(int index, std::string_view ansiText);
   void SetInteger(int index, std::int64_t value);
   void SetFloat(int index, double value);
+  // A decimal number as text, rounded to the field's decimals from its digits.
+  void SetNumberText(int index, std::string_view decimalText);
   void SetBoolean(int index, bool value);
   void SetDate(int index, const Date& date);
   void Clear(int index);
 
   // The table's text conversion: ANSI to the file's code page (toFile) or back.
   std::string Translate(std::string_view text, bool toFile) const;
+  // True when the table converts text itself (the file's page is not ANSI).
+  bool ConvertsText() const { return toFile_ != nullptr; }
 
 private:
   struct OwnedFieldDef {
@@ -143,6 +155,10 @@ private:
   FieldKind KindOf(const DbfDescriptor& field) const;
   void ChooseTextMaps();
   std::string_view Stored(int index) const;
+  // The stored number without blanks; empty for a blank or "*"-filled field.
+  std::string_view NumberStored(int index) const;
+  // The file's base name and what is wrong, after the standard text.
+  [[noreturn]] void Refuse(const std::string& text, const std::string& detail) const;
   char* Writable(int index);
   [[noreturn]] void FailNotStorable(const TableField& field, const std::string& value) const;
   const char* Fetch(std::uint64_t offset, std::size_t size);
@@ -157,6 +173,7 @@ private:
   Flavour flavour_;
   std::string fileName_;
   std::vector<OwnedFieldDef> fieldDefs_;
+  int createdLanguageDriver_ = -1;  // -1: the flavour's
 
   platform::File file_;
   DbfHeader header_;

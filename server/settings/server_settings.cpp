@@ -13,6 +13,11 @@ namespace {
 constexpr char kConfig[] = "CONFIG";
 constexpr char kLocation[] = "LOCATION";
 
+bool IsOem(std::string value) {
+  for (char& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return value == "OEM";
+}
+
 int InRangeOr(int value, int longest, int fallback) { return value >= 0 && value <= longest ? value : fallback; }
 
 }  // namespace
@@ -28,6 +33,7 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.greeting = ini.ReadInteger(kConfig, "GREETING", defaults.greeting);
   config.idle = ini.ReadInteger(kConfig, "IDLE", defaults.idle);
   config.allow = ini.ReadString(kConfig, "ALLOW", defaults.allow);
+  config.oemLanguageDriver = IsOem(ini.ReadString(kConfig, "LANGDRIVER", "ANSI"));
   return config;
 }
 
@@ -40,6 +46,7 @@ void WriteServerConfig(const std::string& iniPath, const ServerConfig& config) {
   ini.WriteInteger(kConfig, "GREETING", config.greeting);
   ini.WriteInteger(kConfig, "IDLE", config.idle);
   ini.WriteString(kConfig, "ALLOW", config.allow);
+  ini.WriteString(kConfig, "LANGDRIVER", config.oemLanguageDriver ? "OEM" : "ANSI");
   ini.Save();
 }
 
@@ -68,6 +75,7 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   // the door the limit closes.
   settings.greetingSeconds = InRangeOr(config.greeting, ServerConfig::kLongestGreeting, ServerConfig::kDefaultGreeting);
   settings.idleSeconds = InRangeOr(config.idle, ServerConfig::kLongestIdle, ServerConfig::kDefaultIdle);
+  settings.oemLabel = config.oemLanguageDriver;
   return settings;
 }
 

@@ -27,6 +27,9 @@ struct ServerConfig {
   // to it getting through); 0: never cut.
   int idle = kDefaultIdle;
   std::string allow;  // as stored; AddressList reads it
+  // LANGDRIVER: OEM labels received tables with the OEM page (0x26 for 866),
+  // which office tools read right; ANSI, the default, with the ANSI page.
+  bool oemLanguageDriver = false;
 };
 
 struct WindowPlacement {

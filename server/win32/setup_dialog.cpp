@@ -10,13 +10,17 @@
 namespace kadrel {
 
 SetupValues SetupValuesFrom(const server::ServerConfig& config) {
-  return {platform::Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
-          config.idle,       platform::Wide(config.allow)};
+  SetupValues values{platform::Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
+                     config.idle,       platform::Wide(config.allow)};
+  values.oemLabel = config.oemLanguageDriver;
+  return values;
 }
 
 server::ServerConfig ConfigFrom(const SetupValues& values) {
-  return {platform::Ansi(values.path), values.port, values.timeoutSeconds, values.detail, values.greetingSeconds,
-          values.idleSeconds, platform::Ansi(values.allow)};
+  server::ServerConfig config{platform::Ansi(values.path), values.port,        values.timeoutSeconds, values.detail,
+                              values.greetingSeconds,       values.idleSeconds, platform::Ansi(values.allow)};
+  config.oemLanguageDriver = values.oemLabel;
+  return config;
 }
 
 TSetupF::TSetupF(const SetupValues& initial) : Dialog(IDD_SETUP), values_(initial) {}
@@ -46,6 +50,7 @@ void TSetupF::OnInit() {
   }
   SetItemText(IDC_ALLOW_EDIT, values_.allow);
   CheckDlgButton(Handle(), IDC_FULL_LOG, values_.detail ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Handle(), IDC_OEM_LABEL, values_.oemLabel ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool TSetupF::OnCommand(int id, int notification) {
@@ -63,6 +68,7 @@ bool TSetupF::OnCommand(int id, int notification) {
   values_.idleSeconds = NumberIn(IDC_IDLE_EDIT, 0, server::ServerConfig::kLongestIdle, values_.idleSeconds);
   values_.allow = ItemText(IDC_ALLOW_EDIT);
   values_.detail = IsDlgButtonChecked(Handle(), IDC_FULL_LOG) == BST_CHECKED;
+  values_.oemLabel = IsDlgButtonChecked(Handle(), IDC_OEM_LABEL) == BST_CHECKED;
   Close(IDOK);
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TSetupF, the settings dialog: the agents' folder, the TCP port, the read
 // time-out, the limits on peers that hold a connection (greeting, idle), the
-// addresses handhelds may connect from and the detailed-log switch. An
+// addresses handhelds may connect from, the detailed-log switch and the
+// label of received tables (LANGDRIVER). An
 // address list that cannot be read is told in a message box, and the
 // dialog stays open on it.
 #include <string>
@@ -19,6 +20,7 @@ struct SetupValues {
   int greetingSeconds = server::ServerConfig::kDefaultGreeting;
   int idleSeconds = server::ServerConfig::kDefaultIdle;
   std::wstring allow;
+  bool oemLabel = false;  // LANGDRIVER=OEM
 };
 
 // Between the dialog's values and CONFIG in Kadrel.ini.

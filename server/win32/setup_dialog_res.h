@@ -12,3 +12,4 @@
 #define IDC_IDLE_EDIT 210
 #define IDC_IDLE_SPIN 211
 #define IDC_ALLOW_EDIT 212
+#define IDC_OEM_LABEL 213

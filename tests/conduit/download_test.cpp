@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "tests/conduit/conduit_run.h"
 #include "tests/support/file_bytes.h"
+#include "tests/tables/dbf_builder.h"
 
 using namespace conduit_test;
 using tables::TableId;
@@ -27,7 +28,7 @@ TEST_F(Download, ATableFileThatCannotBeOpenedStopsTheRunBeforeItsDatabaseIsTouch
   testing_support::WriteBytes(DownloadPath("ARTGRP.DBF"), "not a table");
 
   SyncOutput run = Sync();
-  EXPECT_EQ(run.log, Strings{"[21] DBF file header is incorrect"});
+  EXPECT_EQ(run.log, Strings{"[21] DBF file header is incorrect (ARTGRP.DBF: 11 bytes, a header has 32)"});
   EXPECT_EQ(run.openConduit, "-1");
   EXPECT_EQ(run.progress.back(), "Clearing ARTICLEGRP table...");
   // Loaded before the failure, file gone; the failed one untouched, file kept; the later one not loaded.
@@ -37,6 +38,45 @@ TEST_F(Download, ATableFileThatCannotBeOpenedStopsTheRunBeforeItsDatabaseIsTouch
   EXPECT_EQ(testing_support::ReadBytes(DownloadPath("ARTGRP.DBF")), "not a table");
   EXPECT_EQ(HandheldRecords("TRvk_Firm"), std::vector<Bytes>{});
   EXPECT_TRUE(platform::FileExists(DownloadPath("FIRM.DBF")));
+}
+
+// Office tables as tools make them: what is refused names the file (and the
+// row and field), and the handheld keeps what it had.
+TEST_F(Download, AnOfficeTableThatIsRefusedIsNamedInTheLog) {
+  using testing_support::MakeDbf;
+  std::string memo = MakeDbf({"CONST_ID:N:9:0", "NAME:C:25:0", "TEXT:M:10:0"}, {});
+  memo[0] = static_cast<char>(0x83);  // LibreOffice's save of a text wider than 254
+  const std::string number = "SALEPAY_ID:N:9:0", client = "CLIENT_ID:N:9:0", date = "PAY_DATE:D:8:0";
+  struct Case {
+    const char* file;
+    const char* database;
+    std::string bytes;
+    std::string logEntry;
+  };
+  const Case cases[] = {
+      {"CONSTANT.DBF", "TRvk_Constant", memo,
+       "[21] Invalid file format (CONSTANT.DBF: memo fields are not supported; declare TEXT as C 254)"},
+      {"SALEPAY.DBF", "TRvk_SalePay",
+       MakeDbf({number, client, date, "PAYMENT:N:15:4", "AUTO_PKO:N:1:0", "REMARK:C:2:0", "NUMBER:C:2:0"},
+               {"         1        7        " + std::string(15, '*') + "1    ",
+                "         2        7        " + std::string(15, '*') + "2    "}),
+       "[21] '2' is not a valid boolean value in field AUTO_PKO (row 2 of SALEPAY.DBF)"},
+      {"SALEPAY.DBF", "TRvk_SalePay",
+       MakeDbf({number, client, date}, {"         1        720061301"}),
+       "[21] '20061301' is not a valid date in field PAY_DATE (row 1 of SALEPAY.DBF)"},
+  };
+  platform::MakeDirectory(in_);
+  platform::MakeDirectory(DownloadFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logEntry);
+    PutDatabase(c.database, {});
+    testing_support::WriteBytes(DownloadPath(c.file), c.bytes);
+    SyncOutput run = Sync();
+    EXPECT_EQ(run.log, Strings{c.logEntry});
+    EXPECT_EQ(HandheldRecords(c.database), std::vector<Bytes>{});
+    EXPECT_TRUE(platform::FileExists(DownloadPath(c.file)));
+    platform::RemoveFile(DownloadPath(c.file));
+  }
 }
 
 TEST_F(Download, ATableFileWithoutRowsLeavesItsDatabaseExistingAndEmpty) {
@@ -155,7 +195,7 @@ TEST_F(Download, ARowTheHandheldCannotHoldStopsTheRunWithItsDatabaseAsItWas) {
       {"a date after 2040", TableId::SALEPAY,
        {{{"SALEPAY_ID", "1"}}, {{"SALEPAY_ID", "2"}, {"PAY_DATE", "20410101"}}, {{"SALEPAY_ID", "3"}}},
        "TRvk_SalePay", {FromHex("0007 0000 00000000 00000000 00000000 00 01 00 00 00 00")},
-       "[21] Range check error"},
+       "[21] Range check error in field PAY_DATE (row 2 of SALEPAY.DBF)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

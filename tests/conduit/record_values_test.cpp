@@ -40,6 +40,10 @@ const WriteCase kWrites[] = {
     {"AmountHalfHundredthToZero", TableId::FIRM, "NDS", "0.0050", 2, "00000000", ""},
     {"AmountHundredthAndAHalfToTwo", TableId::FIRM, "NDS", "0.0150", 2, "00000002", ""},
     {"PriceOneAndAHalf", TableId::PRICE, "PRICE4", "1.5000", 6, "00003a98", ""},
+    // From the stored digits: as a double, 1.015 x 100 is 101.49999999999999.
+    {"AmountHalfFromItsDigits", TableId::FIRM, "NDS", "1.0150", 2, "00000066", ""},
+    {"AmountBelowHalfFromItsDigits", TableId::FIRM, "NDS", "1.0149", 2, "00000065", ""},
+    {"NegativeAmountHalfFromItsDigits", TableId::FIRM, "NDS", "-1.0150", 2, "ffffff9a", ""},
     {"NullAmountIsZero", TableId::FIRM, "NDS", "", 2, "00000000", ""},
     // The ends of each range.
     {"IdTop", TableId::PRICE, "PRICE_ID", "65535", 0, "ffff", ""},
@@ -64,8 +68,8 @@ const WriteCase kWrites[] = {
     {"DateAtEpoch", TableId::SALE, "SALE_DATE", "19040101", 8, "00000000", ""},
     {"DayAfterEpoch", TableId::SALEPAY, "PAY_DATE", "19040102", 4, "00015180", ""},
     {"LastWholeDay", TableId::SALE, "LETR_DATE", "20400206", 20, "ffffa500", ""},
-    {"DayPastTheLastSecond", TableId::SALE, "LETR_DATE", "20400207", 20, "", "Range check error"},
-    {"FarFuture", TableId::SALEPAY, "PAY_DATE", "99991231", 4, "", "Range check error"},
+    {"DayPastTheLastSecond", TableId::SALE, "LETR_DATE", "20400207", 20, "", "Range check error in field LETR_DATE"},
+    {"FarFuture", TableId::SALEPAY, "PAY_DATE", "99991231", 4, "", "Range check error in field PAY_DATE"},
     // Flags are exactly 1 or 0.
     {"FlagTrue", TableId::CLIENT, "VISIT", "T", 19, "01", ""},
     {"FlagFalse", TableId::CLIENT, "VISIT", "F", 19, "00", ""},

@@ -138,7 +138,7 @@ TEST_F(DialogueFailures, RejectedRecords) {
       {"2,5·7", "'2,5' is not a valid floating point value"},
       {isCash + "Yes", "'Yes' is not a valid boolean value"},
       {isCash + "Tx", "'Tx' is not a valid boolean value"},
-      {"1E10", "Value 1e+10 does not fit field \"SALE_ID\" (N 9.0)"},
+      {"1E10", "Value 1E10 does not fit field \"SALE_ID\" (N 9.0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badLine);

@@ -55,6 +55,9 @@ TEST_F(TableStaging, ReceivedValues) {
       // Numbers are rounded to the field's decimals, exponents allowed.
       {"12.7·-0.4··· 1.5E2 ", {"13", "0", "", "", "150.000000000"}},
       {"-3·+2···2.0000000004", {"-3", "2", "", "", "2.000000000"}},
+      // From the digits as received, never with a double's noise.
+      {"1····21474836.47", {"1", "", "", "", "21474836.470000000"}},
+      {"1····0.0000000015", {"1", "", "", "", "0.000000002"}},
       // Text goes to the OEM code page and is cut at the field's width.
       {"1···АБВ··· 1234567890123", {"1", "", "", "\x80\x81\x82", "", "", " 123456789"}},
       // Logical values by the beginning of False or True, in any case.
@@ -64,6 +67,20 @@ TEST_F(TableStaging, ReceivedValues) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Exchange("SALEPAY·1\n" + std::string(c.line) + "\nWAITING\n"), std::vector<std::string>{"WAITING"});
     EXPECT_EQ(Records("SALEPAY.dbf", 353), SalePayRecord(c.stored));
+  }
+}
+
+// LANGDRIVER=OEM: the same OEM text under the byte that names it, which
+// office tools read right; the default names the ANSI page.
+TEST_F(TableStaging, ReceivedTablesLabelledAsTheSettingsSay) {
+  for (bool oemLabel : {false, true}) {
+    SCOPED_TRACE(oemLabel);
+    host_.settings.oemLabel = oemLabel;
+    EXPECT_EQ(Exchange("SALEPAY·1\n1·····АБВ ёЁ\nWAITING\n"), std::vector<std::string>{"WAITING"});
+    std::string bytes = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+    ASSERT_GT(bytes.size(), 29u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), oemLabel ? 0x26 : 0xC9);
+    EXPECT_EQ(Records("SALEPAY.dbf", 353), SalePayRecord({"1", "", "", "", "", "\x80\x81\x82 \xF1\xF0"}));
   }
 }
 
@@ -143,7 +160,7 @@ TEST_F(TableStaging, OfficeTableWithoutANamedColumn) {
   PutOffice("Ivan1", "ARTICLE.DBF", OfficeDbf(kOfficeArticle, {{{"5"}}}));
   PutOffice("Ivan1", "CLIENT.DBF", OfficeDbf({"CLIENT_ID:N:9:0", "NAME:C:50:0", "CATEGOR_ID:N:9:0"}, {{{"7"}}}));
   EXPECT_EQ(Exchange("WAITING\n"), (std::vector<std::string>{A("ARTICLE·1"), A("5··"), A("CLIENT·1")}));
-  EXPECT_EQ(host_.log[host_.log.size() - 2], "IP: 127.0.0.1 - Field 'DEBT_CASH' not found");
+  EXPECT_EQ(host_.log[host_.log.size() - 2], "IP: 127.0.0.1 - Field 'DEBT_CASH' not found (CLIENT.DBF)");
   EXPECT_TRUE(host_.finished.empty());
 }
 

@@ -47,12 +47,13 @@ TEST_F(TableCorrupt, BrokenHeadersAreReportedWithTheirCheck) {
   SetU16(hugeHeaderLength, 8, 0xFFFF);
   SetU16(badRecordLength, 10, 10);
   const Case cases[] = {
-      {"empty file", "", "DBF file header is incorrect"},
-      {"header cut", good.substr(0, 31), "DBF file header is incorrect"},
-      {"header length 32", shortHeaderLength, "File corrupted"},
-      {"header length past the file", hugeHeaderLength, "File corrupted"},
-      {"descriptors cut", good.substr(0, 70), "File corrupted"},
-      {"record length disagrees", badRecordLength, "File corrupted"},
+      {"empty file", "", "DBF file header is incorrect (C0.DBF: 0 bytes, a header has 32)"},
+      {"header cut", good.substr(0, 31), "DBF file header is incorrect (C1.DBF: 31 bytes, a header has 32)"},
+      {"header length 32", shortHeaderLength, "File corrupted (C2.DBF: header length 32)"},
+      {"header length past the file", hugeHeaderLength,
+       "File corrupted (C3.DBF: the file ends inside its header of 65535 bytes)"},
+      {"descriptors cut", good.substr(0, 70), "File corrupted (C4.DBF: the file ends inside its header of 97 bytes)"},
+      {"record length disagrees", badRecordLength, "File corrupted (C5.DBF: record length 10, the fields take 9)"},
   };
   for (const Case& c : cases) {
     std::string path = Write(c.bytes);

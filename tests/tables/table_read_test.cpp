@@ -350,9 +350,21 @@ TEST_F(TableRead, OpenFailures) {
   std::string good = MakeDbf({"N:N:4:0"}, {"    1"});
   std::string memo = good;
   memo[0] = static_cast<char>(0x83);
+  // LibreOffice's save of CONSTANT: its 255-wide TEXT became a memo.
+  std::string memoField = MakeDbf({"NAME:C:4:0", "TEXT:M:10:0"}, {" abcd         1"});
+  memoField[0] = static_cast<char>(0x83);
+  std::string foxPro = good;
+  foxPro[0] = static_cast<char>(0x30);
+  std::string dBase7 = good;
+  dBase7[0] = static_cast<char>(0x04);
+  // The standard text first, then the file and what is wrong with it.
   const Case cases[] = {
-      {memo, "Invalid file format"},
-      {MakeDbf({"N:M:4:0"}, {"    1"}), "Field type not supported in field \"N\""},
+      {memo, "Invalid file format (T0.DBF: version byte 0x83, a table with a memo file; save it without memo)"},
+      {MakeDbf({"N:M:4:0"}, {"    1"}),
+       "Field type not supported in field \"N\" (T1.DBF: type letter 'M', a memo; declare N as C 254)"},
+      {memoField, "Invalid file format (T2.DBF: memo fields are not supported; declare TEXT as C 254)"},
+      {foxPro, "Invalid file format (T3.DBF: version byte 0x30, a table with a memo file; save it without memo)"},
+      {dBase7, "Invalid file format (T4.DBF: version byte 0x04; save it as dBase III or IV)"},
   };
   for (const Case& c : cases) {
     std::string path = Write(c.bytes);

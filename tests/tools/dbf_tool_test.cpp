@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tables/dbf_builder.h"
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -116,3 +117,63 @@ TEST(DbfTool, HelpListsEveryCommand) {
 }
 
 }  // namespace
+
+// dbf check: an office table read as each program will, every problem named
+// with its outcome; exit 0 only when each program takes it right.
+TEST(DbfTool, CheckTellsWhatEachProgramWillDoWithAnOfficeTable) {
+  using testing_support::MakeDbf;
+  TempDir dir;
+  const std::string oemName = "\x88\xA2\xA0\xAD\xAE\xA2";    // Иванов in 866
+  const std::string ansiName = "\xC8\xE2\xE0\xED\xEE\xE2";   // and in 1251
+  const std::vector<std::string> price = {"PRICE_ID:N:9:0", "ARTICLE_ID:N:9:0", "CATEGOR_ID:N:9:0", "PRICE4:N:15:4"};
+  std::string memo = MakeDbf({"CONST_ID:N:9:0", "NAME:C:25:0", "TEXT:M:10:0"}, {});
+  memo[0] = static_cast<char>(0x83);
+  struct Case {
+    const char* what;
+    const char* table;
+    std::string bytes;
+    const char* forProgram;  // "" for both
+    int exitCode;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"866 text labelled 0x26", "CLNTGRP", MakeDbf({"CLNTGRP_ID:N:9:0", "NAME:C:6:0"}, {"         1" + oemName}, 0x26),
+       "", 0, {"ok: the conduit takes it right"}},
+      {"1251 text labelled 0xC9", "CLIENT",
+       MakeDbf({"CLIENT_ID:N:9:0", "DEBT_CASH:N:15:4", "NAME:C:6:0", "CATEGOR_ID:N:9:0"},
+               {"         1         1.5000" + ansiName + "        2"}, 0xC9),
+       "server", 0, {"ok: the server takes it right"}},
+      {"1251 text under byte 0 for the conduit", "CLNTGRP",
+       MakeDbf({"CLNTGRP_ID:N:9:0", "NAME:C:6:0"}, {"         1" + ansiName}), "conduit", 1,
+       {"conduit: the label 0x00 (no code page) and the text disagree: the text looks like code page 1251, the "
+        "conduit reads it as code page 866",
+        "label the file 0x26 over 866 text, or 0xC9 over 1251 text"}},
+      {"866 text under byte 0 for the server", "PRICE", MakeDbf(price, {}), "server", 0, {"ok"}},
+      {"a memo", "CONSTANT", memo, "conduit", 1,
+       {"conduit: Invalid file format (", "memo fields are not supported; declare TEXT as C 254",
+        "the HotSync stops at this table, its handheld database untouched, the file kept"}},
+      {"PRICE fields out of order", "PRICE",
+       MakeDbf({"PRICE_ID:N:9:0", "CATEGOR_ID:N:9:0", "ARTICLE_ID:N:9:0", "PRICE4:N:15:4"}, {}), "server", 1,
+       {"server: the fields are not exactly PRICE_ID, ARTICLE_ID, CATEGOR_ID, PRICE4 in this order"}},
+      {"a missing field and a wrong kind", "CLIENT",
+       MakeDbf({"CLIENT_ID:N:9:0", "NAME:C:6:0", "CATEGOR_ID:C:9:0"}, {}), "server", 1,
+       {"server: field DEBT_CASH is missing", "server: field CATEGOR_ID is C 9.0, not integer"}},
+      {"a value the handheld cannot hold", "PRICE", MakeDbf(price, {"    70000        1        1         1.0000"}),
+       "conduit", 1, {"PRICE_ID = 70000 is outside 0..65535 (row 1)"}},
+      {"a table the server never sends", "SALE", MakeDbf({"SALE_ID:N:9:0"}, {}), "server", 1,
+       {"the exchange server sends only ARTICLE, CLIENT and PRICE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.File(std::string(c.table) + ".DBF");
+    WriteBytes(file, c.bytes);
+    ToolRun run = Dbf("check " + std::string(c.table) + " " + file +
+                      (*c.forProgram ? std::string(" --for ") + c.forProgram : std::string()));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    for (const std::string& part : c.told) EXPECT_TRUE(Contains(run.output, part)) << run.output;
+    platform::RemoveFile(file);
+  }
+  EXPECT_EQ(Dbf("check PRICE " + dir.File("NONE.DBF")).exitCode, 1);
+  EXPECT_EQ(Dbf("check PRICE x.dbf --for palm").exitCode, 2);
+  EXPECT_TRUE(Contains(Dbf("--help").output, "dbf check TABLE FILE [--for conduit|server]"));
+}

@@ -17,6 +17,9 @@ int Schema(const std::string& table, FlavourOption flavour, std::ostream& out);
 int Import(const std::string& table, const std::string& csv, const std::string& output, FlavourOption flavour,
            bool replace, std::ostream& out);
 int Export(const std::string& file, const std::string& csv, FlavourOption flavour, std::ostream& out);
+// Reads an office table as the conduit and the server will (or only the one
+// `forProgram` names) and lists every problem; 0 when none, 1 otherwise.
+int Check(const std::string& table, const std::string& file, const std::string& forProgram, std::ostream& out);
 
 // The flavour to read an existing file with: the one asked for, else the
 // conduit's for files marked as OEM 866 (0x26), else the server's.

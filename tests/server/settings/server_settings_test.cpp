@@ -49,6 +49,29 @@ TEST(ServerSettings, ConfigValuesAndDefaults) {
   }
 }
 
+// LANGDRIVER chooses the label of received tables: OEM in any letter case,
+// anything else the default ANSI.
+TEST(ServerSettings, LanguageDriverLabelOfReceivedTables) {
+  struct Case {
+    const char* file;
+    bool oem;
+  };
+  const Case cases[] = {
+      {"[CONFIG]\r\n", false},         {"[CONFIG]\r\nLANGDRIVER=ANSI\r\n", false},
+      {"[CONFIG]\r\nLANGDRIVER=OEM\r\n", true}, {"[CONFIG]\r\nLANGDRIVER=oem\r\n", true},
+      {"[CONFIG]\r\nLANGDRIVER=866\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    std::string path = dir.File("Kadrel.ini");
+    WriteBytes(path, c.file);
+    ServerConfig config = server::ReadServerConfig(path);
+    EXPECT_EQ(config.oemLanguageDriver, c.oem);
+    EXPECT_EQ(server::RunningSettingsFrom(config).oemLabel, c.oem);
+  }
+}
+
 TEST(ServerSettings, PeerLimitsOutsideTheirRangeFallBackToTheDefaults) {
   struct Case {
     int greeting, idle;
@@ -124,7 +147,7 @@ TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   TempDir dir;
   std::string path = dir.File("Kadrel.ini");
   WriteBytes(path, "[LOCATION]\r\nTOP=5\r\n");
-  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true, 20, 600, "192.168.1.0/24"});
+  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true, 20, 600, "192.168.1.0/24", true});
   ServerConfig config = server::ReadServerConfig(path);
   EXPECT_EQ(config.path, "C:\\Agents\\");
   EXPECT_EQ(config.port, 18002);
@@ -133,10 +156,11 @@ TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   EXPECT_EQ(config.greeting, 20);
   EXPECT_EQ(config.idle, 600);
   EXPECT_EQ(config.allow, "192.168.1.0/24");
+  EXPECT_TRUE(config.oemLanguageDriver);
   EXPECT_EQ(server::ReadWindowPlacement(path).top, 5);
   EXPECT_EQ(ReadBytes(path),
             "[LOCATION]\r\nTOP=5\r\n\r\n[CONFIG]\r\nPATH=C:\\Agents\\\r\nPORT=18002\r\nTIMEOUT=3\r\nDETAIL=1\r\n"
-            "GREETING=20\r\nIDLE=600\r\nALLOW=192.168.1.0/24\r\n");
+            "GREETING=20\r\nIDLE=600\r\nALLOW=192.168.1.0/24\r\nLANGDRIVER=OEM\r\n");
 }
 
 TEST(ServerSettings, WindowPlacementDefaultsAndRoundTrip) {

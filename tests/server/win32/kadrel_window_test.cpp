@@ -202,6 +202,7 @@ TEST_F(KadrelWindow, SettingsDialogSavesAndRestartsTheListener) {
     SendMessageW(timeout, WM_CHAR, L'3', 0);
     std::wstring typed = testing_support::WindowText(timeout);
     SendMessageW(GetDlgItem(dialog, IDC_FULL_LOG), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(GetDlgItem(dialog, IDC_OEM_LABEL), BM_SETCHECK, BST_CHECKED, 0);
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     return typed;
   });
@@ -212,7 +213,9 @@ TEST_F(KadrelWindow, SettingsDialogSavesAndRestartsTheListener) {
   EXPECT_EQ(ini.ReadString("CONFIG", "PATH", "?"), "");
   EXPECT_EQ(ini.ReadInteger("CONFIG", "TIMEOUT", -1), 7);
   EXPECT_TRUE(ini.ReadBool("CONFIG", "DETAIL", false));
+  EXPECT_EQ(ini.ReadString("CONFIG", "LANGDRIVER", "?"), "OEM");
   server::RunningSettings running = app_->Host().Settings();
+  EXPECT_TRUE(running.oemLabel);
   EXPECT_EQ(running.path, "\\");  // an empty folder becomes a lone separator
   EXPECT_EQ(running.timeoutSeconds, 7);
   EXPECT_TRUE(running.detail);
