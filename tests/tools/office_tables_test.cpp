@@ -27,7 +27,7 @@
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/palm/run_program.h"
-#include "tests/server/daemon/child_process.h"
+#include "tools/program_driver/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/csv.h"
@@ -397,7 +397,7 @@ protected:
   palm_testing::ProgramRun Exchange(const std::string& langDriver, const std::vector<std::string>& more) {
     WriteBytes(dir_.File("Kadrel.ini"), "[CONFIG]\r\nPATH=" + dir_.File("agents") +
                                             "\r\nPORT=0\r\nTIMEOUT=1\r\nLANGDRIVER=" + langDriver + "\r\n");
-    testing_support::ChildProcess server(KADRELD, {"--config", dir_.File("Kadrel.ini"), "--bind", "127.0.0.1"},
+    program_driver::ChildProcess server(KADRELD, {"--config", dir_.File("Kadrel.ini"), "--bind", "127.0.0.1"},
                                          dir_.File("kadreld.out"));
     std::string line = server.ReadErrorLine().value_or("");
     const std::string marker = "listening on 127.0.0.1:";
