@@ -4,6 +4,7 @@
 
 #include "platform/file.h"
 #include "server/ascii_text.h"
+#include "server/errors.h"
 #include "server/folder_paths.h"
 #include "server/server_tables.h"
 #include "server/wire_field_text.h"
@@ -31,6 +32,8 @@ void RemoveReceived(const std::string& path) {
 }
 
 void PrepareReceived(TClientData& record, std::string_view name, const tables::TableSchema& definition) {
+  std::optional<ReceivingClaim> claim = ReceivingClaim::Take(record.agentFolder, name);
+  if (!claim) throw ETableBusy(name);
   std::string folder = StagingFolder(record, "IN");
   // Any earlier copy goes, whatever the case of its name.
   std::string file = DbfName(name, ".dbf");
@@ -42,15 +45,17 @@ void PrepareReceived(TClientData& record, std::string_view name, const tables::T
   // Held from now on, so that no other connection takes the file away
   // before the first record comes.
   table.Open();
+  record.receivingClaim = std::move(claim);
   record.currentTableName = std::string(name);
 }
 
-std::int64_t PrepareSent(TClientData& record, std::string_view name) {
+std::int64_t PrepareSent(TClientData& record, std::string_view name, const TornTableSink& torn) {
   std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".dbf"));
   if (files.empty()) return -1;
   tables::Table& table = *record.openTable;
   table.SetFileName(files.front());
   table.Open();
+  if (table.TornTailBytes() > 0 && torn) torn(files.front(), table.TornTailBytes());
   std::int64_t slots = table.RecordCount();
 
   auto snapshot = std::make_unique<Snapshot>();
@@ -77,7 +82,7 @@ int SnapshotField(const Snapshot& snapshot, std::string_view name) {
 }  // namespace
 
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction) {
+                          TableDirection direction, const TornTableSink& torn) {
   record.currentTableName.clear();
   FreeTables(record);
   record.openTable = std::make_unique<tables::Table>(tables::Flavour::Server);
@@ -86,7 +91,7 @@ std::int64_t PrepareTable(TClientData& record, std::string_view name, const tabl
     PrepareReceived(record, name, *definition);
     return 0;
   }
-  return PrepareSent(record, name);
+  return PrepareSent(record, name, torn);
 }
 
 bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink& log) {

@@ -21,9 +21,13 @@ enum class TableDirection { Receiving, Sending };
 // as on a system that cannot delete an open file. Sending: copies
 // OUT/<name>.dbf whole into the record's snapshot and returns its record
 // slot count (deleted records included), or -1 when the file does not
-// exist. Table errors propagate.
+// exist; an office table whose last record is torn is read without it, and
+// `torn` hears of it. A table that another connection is still receiving
+// for the same agent is refused with ETableBusy, before any file is
+// touched. Table errors propagate.
+using TornTableSink = std::function<void(const std::string& path, std::uint64_t tornBytes)>;
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction);
+                          TableDirection direction, const TornTableSink& torn = {});
 
 using LogSink = std::function<void(const std::string&)>;
 

@@ -146,13 +146,20 @@ void Table::Open() {
   }
   if (header.recordLength != offset) throw ETableError("File corrupted");
 
-  // Appends go over the end byte; a file that lacks it is appended to at its end.
+  // Appends go over the end byte; a file that lacks it is appended to at its
+  // end. Bytes after the last whole record that are not the end byte are a
+  // torn record: appends go over them too, and reads never see them.
   std::uint64_t size = file.Size();
   std::uint64_t dataEnd = size;
+  std::uint64_t torn = 0;
   if (size > header.headerLength) {
-    char last = 0;
-    file.ReadAt(size - 1, &last, 1);
-    if (last == kEndOfFile) dataEnd = size - 1;
+    const std::uint64_t rest = header.recordLength > 1 ? (size - header.headerLength) % header.recordLength : 1;
+    if (rest != 0) {
+      char first = 0;
+      file.ReadAt(size - rest, &first, 1);
+      dataEnd = size - rest;
+      if (first != kEndOfFile) torn = rest;
+    }
   }
 
   file_ = std::move(file);
@@ -160,10 +167,12 @@ void Table::Open() {
   fields_ = std::move(fields);
   dataEnd_ = dataEnd;
   fileSize_ = size;
+  tornTail_ = torn;
   windowSize_ = 0;
   pending_.clear();
+  pendingRecords_ = 0;
   batch_ = false;
-  modified_ = false;
+  headerBehind_ = false;
   ChooseTextMaps();
   state_ = State::Browse;
   First();
@@ -177,16 +186,11 @@ void Table::Close() {
   eof_ = true;
   try {
     FlushPending();
-    if (modified_) {
-      modified_ = false;
-      StampToday(header_);
-      char head[kHeaderSize];
-      WriteHeader(header_, head);
-      file_.WriteAt(0, head, kHeaderSize);
-    }
+    if (headerBehind_) WriteHeaderNow();
   } catch (...) {
     // Whatever fails, the file is closed: a retry must not find it held.
     pending_.clear();
+    pendingRecords_ = 0;
     file_ = platform::File();
     throw;
   }
@@ -202,7 +206,8 @@ void Table::EmptyTable() {
   fileSize_ = dataEnd_ + 1;
   windowSize_ = 0;
   header_.recordCount = 0;
-  modified_ = true;
+  tornTail_ = 0;
+  headerBehind_ = true;
   Close();
 }
 
@@ -227,8 +232,32 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
 
 void Table::FlushPending() {
   if (pending_.empty()) return;
-  AppendToFile(pending_);
+  const std::uint32_t records = pendingRecords_;
+  pendingRecords_ = 0;
+  try {
+    AppendToFile(pending_);
+  } catch (...) {
+    // Those records are not in the file, and the header must not count them.
+    pending_.clear();
+    header_.recordCount -= records;
+    try {
+      WriteHeaderNow();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
   pending_.clear();
+  // One small write per burst keeps the count in step with the file.
+  WriteHeaderNow();
+}
+
+void Table::WriteHeaderNow() {
+  StampToday(header_);
+  char head[kHeaderSize];
+  WriteHeader(header_, head);
+  file_.WriteAt(0, head, kHeaderSize);
+  headerBehind_ = false;
 }
 
 void Table::AppendToFile(std::vector<char>& records) {
@@ -239,11 +268,38 @@ void Table::AppendToFile(std::vector<char>& records) {
     file_.WriteAt(dataEnd_, records.data(), records.size());
   } catch (...) {
     records.pop_back();
+    CutBackAfterFailedWrite();
     throw;
   }
   records.pop_back();
   dataEnd_ += records.size();
   if (fileSize_ < dataEnd_ + 1) fileSize_ = dataEnd_ + 1;
+  if (fileSize_ > dataEnd_ + 1) {
+    // A torn record found at Open was longer than what went over it.
+    file_.Truncate(dataEnd_ + 1);
+    fileSize_ = dataEnd_ + 1;
+  }
+  tornTail_ = 0;
+}
+
+void Table::CutBackAfterFailedWrite() {
+  // Part of the write may have reached the file (a full disk takes what
+  // fits). Cutting first frees that room, so that the end byte, which goes
+  // where the old one was, finds it.
+  try {
+    file_.Truncate(dataEnd_ + 1);
+    fileSize_ = dataEnd_ + 1;
+    file_.WriteAt(dataEnd_, &kEndOfFile, 1);
+  } catch (...) {
+    // Not even the end byte fits: the file ends after its last whole record.
+    try {
+      file_.Truncate(dataEnd_);
+      fileSize_ = dataEnd_;
+    } catch (...) {
+      // The failure of the write itself is what the caller reports.
+    }
+  }
+  windowSize_ = 0;
 }
 
 void Table::BeginBatch() {
@@ -326,11 +382,15 @@ void Table::Post() {
     position_ = dataEnd_ + pending_.size();
     if (batch_) {
       pending_.insert(pending_.end(), record_.begin(), record_.end());
+      ++pendingRecords_;
+      ++header_.recordCount;
+      headerBehind_ = true;
       if (pending_.size() >= kBlockSize) FlushPending();
     } else {
       AppendToFile(record_);
+      ++header_.recordCount;
+      headerBehind_ = true;
     }
-    ++header_.recordCount;
   } else if (state_ == State::Edit) {
     if (position_ >= dataEnd_) {
       std::memcpy(pending_.data() + (position_ - dataEnd_), record_.data(), record_.size());
@@ -339,10 +399,10 @@ void Table::Post() {
       if (position_ >= windowStart_ && position_ + record_.size() <= windowStart_ + windowSize_)
         std::memcpy(window_.data() + (position_ - windowStart_), record_.data(), record_.size());
     }
+    headerBehind_ = true;
   } else {
     throw ETableError("DataSet not in edit or insert mode");
   }
-  modified_ = true;
   eof_ = false;
   state_ = State::Browse;
   // The posted record stays current; record_ keeps its bytes until the next update.

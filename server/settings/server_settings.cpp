@@ -28,6 +28,9 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.greeting = ini.ReadInteger(kConfig, "GREETING", defaults.greeting);
   config.idle = ini.ReadInteger(kConfig, "IDLE", defaults.idle);
   config.allow = ini.ReadString(kConfig, "ALLOW", defaults.allow);
+  config.guesses = ini.ReadInteger(kConfig, "GUESSES", defaults.guesses);
+  config.lockout = ini.ReadInteger(kConfig, "LOCKOUT", defaults.lockout);
+  config.perAddress = ini.ReadInteger(kConfig, "PERADDR", defaults.perAddress);
   return config;
 }
 
@@ -40,6 +43,9 @@ void WriteServerConfig(const std::string& iniPath, const ServerConfig& config) {
   ini.WriteInteger(kConfig, "GREETING", config.greeting);
   ini.WriteInteger(kConfig, "IDLE", config.idle);
   ini.WriteString(kConfig, "ALLOW", config.allow);
+  ini.WriteInteger(kConfig, "GUESSES", config.guesses);
+  ini.WriteInteger(kConfig, "LOCKOUT", config.lockout);
+  ini.WriteInteger(kConfig, "PERADDR", config.perAddress);
   ini.Save();
 }
 
@@ -68,7 +74,16 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   // the door the limit closes.
   settings.greetingSeconds = InRangeOr(config.greeting, ServerConfig::kLongestGreeting, ServerConfig::kDefaultGreeting);
   settings.idleSeconds = InRangeOr(config.idle, ServerConfig::kLongestIdle, ServerConfig::kDefaultIdle);
+  settings.guesses = InRangeOr(config.guesses, ServerConfig::kMostGuesses, ServerConfig::kDefaultGuesses);
+  settings.lockoutMinutes = config.lockout >= 1 ? InRangeOr(config.lockout, ServerConfig::kLongestLockout,
+                                                            ServerConfig::kDefaultLockout)
+                                                : ServerConfig::kDefaultLockout;
   return settings;
+}
+
+int PerAddressLimitFrom(const ServerConfig& config) {
+  return config.perAddress >= 1 && config.perAddress <= ServerConfig::kMostPerAddress ? config.perAddress
+                                                                                       : ServerConfig::kDefaultPerAddress;
 }
 
 RunningSettings RunningSettingsFromDialog(const ServerConfig& config) {

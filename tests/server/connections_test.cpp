@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/ordered_host.h"
+#include "server/texts.h"
 #include "tests/server/exchange_fixture.h"
 
 namespace server_testing {
@@ -53,7 +54,7 @@ TEST_F(Connections, SameAddressKeptApart) {
 
 // A second connection for the same agent announces the table the first is
 // still receiving: the file being filled stays the first one's, the second
-// connection ends without an answer and the log says why. Once the first
+// connection ends without an answer and the log names the table. Once the first
 // table is whole, a later upload replaces it as usual.
 TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   MakeAgent("Ivan1");
@@ -69,11 +70,8 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
 
   EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
   EXPECT_TRUE(second.ClosedByServer());
-  auto refused = std::find_if(host_.log.begin(), host_.log.end(), [](std::string line) {
-    // The file as this system names it: SALEPAY.dbf here, salepay.dbf there.
-    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return line.rfind("ip: 10.0.0.8 - cannot open file", 0) == 0 && line.find("salepay.dbf") != std::string::npos;
-  });
+  // The same line on every system, whatever its files do.
+  auto refused = std::find(host_.log.begin(), host_.log.end(), "IP: 10.0.0.8 - " + platform::AnsiToUtf8(server::TableBusyText("salepay")));
   std::string log;
   for (const std::string& line : host_.log) log += line + "\n";
   EXPECT_NE(refused, host_.log.end()) << "the reason is logged:\n" << log;

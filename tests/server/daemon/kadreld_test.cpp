@@ -114,10 +114,10 @@ protected:
     return texts;
   }
 
-  // What Kadrel.log must hold for the run: its lines in ANSI, CR LF, one empty line.
+  // What Kadrel.log must hold for the run: its lines in UTF-8, CR LF, one empty line.
   std::string LogBlock() const {
     std::string block;
-    for (const std::string& line : testing_support::ReadLines(StdoutPath())) block += platform::Utf8ToAnsi(line) + "\r\n";
+    for (const std::string& line : testing_support::ReadLines(StdoutPath())) block += line + "\r\n";
     return block + "\r\n";
   }
 
@@ -321,19 +321,19 @@ TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
   const std::string log = dir_.File("Kadrel.log");
   ASSERT_TRUE(platform::FileExists(log));
   std::string written = ReadBytes(log);
-  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
-  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" - Прием таблицы SALEPAY: 60\r\n")));
-  EXPECT_FALSE(Contains(written, platform::Utf8ToAnsi("Завершение работы;")));
+  EXPECT_TRUE(Contains(written, std::string(" : Начало работы;\r\n")));
+  EXPECT_TRUE(Contains(written, std::string(" - Прием таблицы SALEPAY: 60\r\n")));
+  EXPECT_FALSE(Contains(written, std::string("Завершение работы;")));
 }
 
 TEST_F(Kadreld, LogFileHoldsEachLineWhileTheServerRuns) {
   int port = Start();
   ASSERT_NE(port, 0);
   const std::string log = dir_.File("Kadrel.log");
-  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
+  EXPECT_TRUE(AwaitFileText(log, std::string(" : Начало работы;\r\n")));
   Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1"});
   ASSERT_EQ(handheld.exitCode, 0) << handheld.err;
-  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(kLocal + " - Соединение завершено\r\n")));
+  EXPECT_TRUE(AwaitFileText(log, kLocal + " - Соединение завершено\r\n"));
   EXPECT_EQ(Stop(), 0);
   // The same lines as on standard output, and the empty line at the end.
   EXPECT_EQ(ReadBytes(log), LogBlock());

@@ -109,6 +109,9 @@ protected:
     ASSERT_TRUE(platform::MakeDirectory(dir_.File("agents")));
     listener_.SetLocalAddress("127.0.0.1");
     listener_.SetListenPort(0);
+    // Most handhelds here come from 127.0.0.1; the share of one address is
+    // tested where it is set.
+    listener_.SetPerAddressLimit(server::Listener::kMaxConnections);
     listener_.Start();
   }
 
