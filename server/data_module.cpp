@@ -59,11 +59,11 @@ TDM::Impl::~Impl() {
 }
 
 void TDM::Impl::NoteUnknownAgent(const std::string& address, const RunningSettings& settings) {
-  const auto minutes = std::chrono::minutes(settings.lockoutMinutes);
-  if (!guard.NoteUnknownName(address, settings.guesses, minutes, NameGuessGuard::Clock::now())) return;
+  const auto lockout = std::chrono::seconds(settings.lockoutSeconds);
+  if (!guard.NoteUnknownName(address, settings.guesses, lockout, NameGuessGuard::Clock::now())) return;
   PeerLog(host, address, false)
       .Always(LockoutStartedText(settings.guesses, static_cast<int>(NameGuessGuard::kWindow.count()),
-                                 settings.lockoutMinutes));
+                                 settings.lockoutSeconds / 60));
   std::lock_guard lock(watchMutex);
   if (!lockoutWatch.joinable()) lockoutWatch = std::thread([this] { TellEndedLockouts(); });
   watchWake.notify_all();

@@ -96,6 +96,8 @@ bool Dialogue::Pass() {
     log_.Always(texts.unexpectedFailure);
   }
   Close();
+  // As soon as the connection is seen over, its received table is let go.
+  FreeTablesQuietly();
   return false;
 }
 

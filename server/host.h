@@ -12,7 +12,7 @@ struct RunningSettings {
   int greetingSeconds = 30;  // the greeting must be complete this long after connect; 0: no limit
   int idleSeconds = 300;     // a peer silent this long is cut off; 0: never
   int guesses = 10;          // unknown agent names from one address before it is refused; 0: never
-  int lockoutMinutes = 15;   // how long such an address is refused
+  int lockoutSeconds = 15 * 60;  // how long such an address is refused
 };
 
 class Host {

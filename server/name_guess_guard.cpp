@@ -10,7 +10,7 @@ bool NameGuessGuard::IsLockedOut(const std::string& address, Clock::time_point n
   return found != lockedUntil_.end() && now < found->second;
 }
 
-bool NameGuessGuard::NoteUnknownName(const std::string& address, int guesses, std::chrono::minutes lockout,
+bool NameGuessGuard::NoteUnknownName(const std::string& address, int guesses, std::chrono::seconds lockout,
                                      Clock::time_point now) {
   if (guesses <= 0) return false;
   std::lock_guard lock(mutex_);

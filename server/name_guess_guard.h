@@ -22,7 +22,7 @@ public:
   bool IsLockedOut(const std::string& address, Clock::time_point now);
   // Notes a name without a folder; true when this guess starts a lock-out.
   // `guesses` 0 never locks out.
-  bool NoteUnknownName(const std::string& address, int guesses, std::chrono::minutes lockout,
+  bool NoteUnknownName(const std::string& address, int guesses, std::chrono::seconds lockout,
                        Clock::time_point now);
   // The addresses whose lock-out has ended by `now`, each told once.
   std::vector<std::string> TakeEnded(Clock::time_point now);

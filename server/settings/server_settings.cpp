@@ -75,9 +75,9 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   settings.greetingSeconds = InRangeOr(config.greeting, ServerConfig::kLongestGreeting, ServerConfig::kDefaultGreeting);
   settings.idleSeconds = InRangeOr(config.idle, ServerConfig::kLongestIdle, ServerConfig::kDefaultIdle);
   settings.guesses = InRangeOr(config.guesses, ServerConfig::kMostGuesses, ServerConfig::kDefaultGuesses);
-  settings.lockoutMinutes = config.lockout >= 1 ? InRangeOr(config.lockout, ServerConfig::kLongestLockout,
-                                                            ServerConfig::kDefaultLockout)
-                                                : ServerConfig::kDefaultLockout;
+  settings.lockoutSeconds = 60 * (config.lockout >= 1 ? InRangeOr(config.lockout, ServerConfig::kLongestLockout,
+                                                                   ServerConfig::kDefaultLockout)
+                                                       : ServerConfig::kDefaultLockout);
   return settings;
 }
 
