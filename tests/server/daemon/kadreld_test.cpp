@@ -184,8 +184,8 @@ TEST_F(Kadreld, LogOptionNamesTheLogFileInsteadOfTheOneBesideTheSettings) {
 }
 
 // Killed in the middle of an upload, the daemon leaves every record whose
-// line it had handled before it waited for the next one, and every log line
-// it had written.
+// line it had handled before it waited for the next one, counted by the
+// header as the office's programs read it, and every log line it had written.
 TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
   WriteSettings(0, true);
   int port = Start();
@@ -208,8 +208,10 @@ TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
   received.Open();
   int stored = 0;
   for (; !received.Eof(); received.Next()) EXPECT_EQ(received.AsInteger(0), ++stored);
+  EXPECT_EQ(received.RecordCount(), static_cast<std::uint32_t>(stored));
+  EXPECT_EQ(received.TornTailBytes(), 0u);
   received.Close();
-  EXPECT_GE(stored, 50);
+  EXPECT_EQ(stored, 51);
   const std::string log = dir_.File("Kadrel.log");
   ASSERT_TRUE(platform::FileExists(log));
   std::string written = ReadBytes(log);
