@@ -77,6 +77,9 @@ TEST(TableTornTail, TornBytesAreLeftOutToldAndOverwrittenByTheNextAppend) {
 }
 
 TEST(TableTornTail, HeaderCountsEachBatchAsItReachesTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets no other program read a file while a table holds it";
+#endif
   TempDir dir;
   const std::string path = dir.File("T.DBF");
   Table table(Flavour::Server, path);
