@@ -71,6 +71,11 @@ bool Dialogue::Pass() {
   } catch (const ETableNotExist& error) {
     log_.Always(" - " + std::string(error.what()));
     channel_.WriteLine(error.what());
+  } catch (const ETableBusy& error) {
+    // Answered, so that the handheld cannot take the close after its "BYE"
+    // for an upload that was stored.
+    log_.Always(" - " + std::string(error.what()));
+    channel_.WriteLine(error.what());
   } catch (const ENotDirectoryIsFound& error) {
     unknownAgent_ = true;
     log_.Always(" - " + std::string(error.what()) + " " + error.SearchedPath());

@@ -54,7 +54,7 @@ TEST_F(Connections, SameAddressKeptApart) {
 
 // A second connection for the same agent announces the table the first is
 // still receiving: the file being filled stays the first one's, the second
-// connection ends without an answer and the log names the table. Once the first
+// connection is told so and ends, and the log names the table. Once the first
 // table is whole, a later upload replaces it as usual.
 TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   MakeAgent("Ivan1");
@@ -68,7 +68,7 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   EXPECT_FALSE(Continue(first));
   dm_.TCPServerDisconnect(first);
 
-  EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
+  EXPECT_EQ(second.Lines(), (std::vector<std::string>{"OK", server::TableBusyText("salepay")}));
   EXPECT_TRUE(second.ClosedByServer());
   // The same line on every system, whatever its files do.
   auto refused = std::find(host_.log.begin(), host_.log.end(), "IP: 10.0.0.8 - " + platform::AnsiToUtf8(server::TableBusyText("salepay")));

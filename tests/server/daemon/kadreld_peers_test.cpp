@@ -120,10 +120,12 @@ TEST_F(KadreldPeers, SecondUploadOfATableBeingReceivedIsRefusedUntilTheFirstIsSe
   ASSERT_TRUE(AwaitFileText(StdoutPath(), "IP: 127.0.0.2 - Прием таблицы SALEPAY: 3"));
 
   auto second = Greeted(port, "127.0.0.3");
-  second->Send(Ansi("salepay·1\n9·7·25.12.2006\n"));
-  EXPECT_TRUE(second->EndsWithNothingSent());
-  ASSERT_TRUE(AwaitFileText(StdoutPath(),
-                            "IP: 127.0.0.3 - Таблица 'salepay' уже принимается другим соединением, прием отклонен"));
+  second->Send(Ansi("salepay·1\n9·7·25.12.2006\nBYE\n"));
+  // Told, so that it does not take the close after its BYE for success.
+  const std::string busy = "Таблица 'salepay' уже принимается другим соединением, прием отклонен";
+  EXPECT_EQ(second->ReadLine(), Ansi(busy));
+  EXPECT_NE(second->ReadToEnd().end, LoopbackClient::End::StillOpen);
+  ASSERT_TRUE(AwaitFileText(StdoutPath(), "IP: 127.0.0.3 - " + busy));
 
   first->Send(Ansi("2·7·25.12.2006\n"));
   // Dropped mid-table, as a mobile network drops it.

@@ -390,9 +390,11 @@ TEST_F(ExchangeRulesOverTcp, SecondUploadOfATableBeingReceivedIsRefusedByName) {
   first->Send(Ansi("SALEPAY·3\n1·7·25.12.2006\n"));
   ASSERT_TRUE(host_.WaitForLine(Ansi(" - Прием таблицы SALEPAY: 3")));
   auto second = Greeted("127.0.0.3", "Ivan1");
-  second->Send(Ansi("salepay·1\n9·7·25.12.2006\n"));
-  EXPECT_TRUE(second->EndsWithNothingSent());
-  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Таблица 'salepay' уже принимается другим соединением, прием отклонен")));
+  second->Send(Ansi("salepay·1\n9·7·25.12.2006\nBYE\n"));
+  const std::string busy = Ansi("Таблица 'salepay' уже принимается другим соединением, прием отклонен");
+  EXPECT_EQ(second->ReadLine(), busy);
+  EXPECT_NE(second->ReadToEnd().end, testing_support::LoopbackClient::End::StillOpen);
+  ASSERT_TRUE(host_.WaitForLine(" - " + busy));
 
   first->Close();
   ASSERT_TRUE(host_.WaitForLine("IP: 127.0.0.2" + Ansi(" - Соединение завершено")));
