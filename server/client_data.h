@@ -56,6 +56,8 @@ struct TClientData {
   // The connection this record belongs to; the registry finds records by it,
   // so two connections from one address never share a record.
   const Channel* connection;
+  // In the order connections began (NextConnectionNumber); 0 for none.
+  std::uint64_t connectionNumber = 0;
   StateChangeNotification onStateChange;
   std::string currentTableName;  // as given to the last successful PrepareTable
 };

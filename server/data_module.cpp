@@ -105,6 +105,7 @@ bool TDM::TCPServerConnect(Channel& channel) {
     // A record left by an earlier connection object at this place is stale.
     impl_->registry.Remove(channel);
     TClientData& record = impl_->registry.Add(std::make_unique<TClientData>(address, &channel));
+    record.connectionNumber = NextConnectionNumber();
     SetState(record, ExchangeState::AwaitingGreeting);
     return true;
   } catch (...) {

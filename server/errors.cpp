@@ -13,7 +13,7 @@ ENotDirectoryIsFound::ENotDirectoryIsFound(std::string searchedPath)
 
 ETableNotExist::ETableNotExist(std::string_view tableName) : Exception(TableNotExistText(tableName)) {}
 
-ETableBusy::ETableBusy(std::string_view tableName) : Exception(TableBusyText(tableName)) {}
+ETableBusy::ETableBusy(const std::string& text) : Exception(text) {}
 
 EWriteRecInTable::EWriteRecInTable() : Exception(Texts().writeRecInTable) {}
 

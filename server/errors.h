@@ -32,10 +32,10 @@ public:
 };
 
 // A table header for a table that another connection is still receiving
-// for the same agent.
+// for the same agent, or that a newer connection has received since.
 class ETableBusy : public Exception {
 public:
-  explicit ETableBusy(std::string_view tableName);
+  explicit ETableBusy(const std::string& text);
 };
 
 // A received record that could not be stored (its cause is already logged).

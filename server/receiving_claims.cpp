@@ -1,5 +1,7 @@
 #include "server/receiving_claims.h"
 
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -8,8 +10,12 @@
 namespace server {
 namespace {
 
+std::atomic<std::uint64_t> connections{0};
 std::mutex claimsMutex;
 std::set<std::string> claimed;
+// The newest connection that took each table: one entry per agent and
+// table ever received, a few hundred bytes for a whole office.
+std::map<std::string, std::uint64_t> newestTaker;
 
 std::string KeyOf(std::string_view agentFolder, std::string_view tableName) {
   std::string key(agentFolder);
@@ -24,10 +30,24 @@ std::string KeyOf(std::string_view agentFolder, std::string_view tableName) {
 
 }  // namespace
 
-std::optional<ReceivingClaim> ReceivingClaim::Take(std::string_view agentFolder, std::string_view tableName) {
+std::uint64_t NextConnectionNumber() { return ++connections; }
+
+std::optional<ReceivingClaim> ReceivingClaim::Take(std::string_view agentFolder, std::string_view tableName,
+                                                   std::uint64_t connection, Refusal& refusal) {
   std::string key = KeyOf(agentFolder, tableName);
   std::lock_guard lock(claimsMutex);
-  if (!claimed.insert(key).second) return std::nullopt;
+  refusal = Refusal::None;
+  if (claimed.count(key)) {
+    refusal = Refusal::Busy;
+    return std::nullopt;
+  }
+  std::uint64_t& newest = newestTaker[key];
+  if (newest > connection) {
+    refusal = Refusal::Superseded;
+    return std::nullopt;
+  }
+  newest = connection;
+  claimed.insert(key);
   return ReceivingClaim(std::move(key));
 }
 

@@ -7,6 +7,7 @@
 #include "server/errors.h"
 #include "server/folder_paths.h"
 #include "server/server_tables.h"
+#include "server/texts.h"
 #include "server/wire_field_text.h"
 
 namespace server {
@@ -32,8 +33,10 @@ void RemoveReceived(const std::string& path) {
 }
 
 void PrepareReceived(TClientData& record, std::string_view name, const tables::TableSchema& definition) {
-  std::optional<ReceivingClaim> claim = ReceivingClaim::Take(record.agentFolder, name);
-  if (!claim) throw ETableBusy(name);
+  ReceivingClaim::Refusal refusal;
+  std::optional<ReceivingClaim> claim = ReceivingClaim::Take(record.agentFolder, name, record.connectionNumber, refusal);
+  if (refusal == ReceivingClaim::Refusal::Busy) throw ETableBusy(TableBusyText(name));
+  if (refusal == ReceivingClaim::Refusal::Superseded) throw ETableBusy(TableSupersededText(name));
   std::string folder = StagingFolder(record, "IN");
   // Any earlier copy goes, whatever the case of its name.
   std::string file = DbfName(name, ".dbf");

@@ -70,6 +70,12 @@ std::string TableBusyText(std::string_view tableName) {
   return before + VisibleTableName(tableName) + after;
 }
 
+std::string TableSupersededText(std::string_view tableName) {
+  static const std::string before = Ansi("Таблица '");
+  static const std::string after = Ansi("' уже принята более новым соединением агента, прием отклонен");
+  return before + VisibleTableName(tableName) + after;
+}
+
 std::string TornTableText(std::string_view path, unsigned long long tornBytes) {
   static const std::string before = Ansi(" - Таблица "), middle = Ansi(": последняя запись не полная ("),
                            after = Ansi(" байт), она пропущена");

@@ -50,8 +50,10 @@ const std::string& RefusedAddressText();
 // control byte (a NUL above all) as \xNN, so that nothing of it is cut or
 // breaks the line.
 std::string VisibleTableName(std::string_view tableName);
-// The error when another connection is still receiving that table.
+// The error when another connection is still receiving that table, and
+// when a newer connection of the agent has taken it since.
 std::string TableBusyText(std::string_view tableName);
+std::string TableSupersededText(std::string_view tableName);
 // After "IP: " and the address: an office table whose last record is torn.
 std::string TornTableText(std::string_view path, unsigned long long tornBytes);
 // After "IP: " and the address: the address guessed `guesses` agent names

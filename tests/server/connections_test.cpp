@@ -88,6 +88,34 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   EXPECT_EQ(replaced.substr(353, 10), LiveRecord({Right("7", 9)}));
 }
 
+// A connection that dropped while the handheld's lines were still on their
+// way, and whose worker reads them only after the handheld has connected
+// again and sent the table anew: the older connection's header must not
+// throw away the newer, acknowledged upload. It is told so and ends.
+TEST_F(Connections, OlderConnectionNeverReplacesATableANewerOneHasReceived) {
+  MakeAgent("Ivan1");
+  server::MemoryChannel dropped("10.0.0.7"), again("10.0.0.7");
+  dropped.Feed(Greeting("Ivan1"));
+  EXPECT_TRUE(Start(dropped));
+  again.Feed(Greeting("Ivan1") + A("SALEPAY·2\n5\n6\nBYE\n"));
+  EXPECT_FALSE(Start(again));
+  dm_.TCPServerDisconnect(again);
+  // Now the old worker gets to what the handheld had sent before the drop.
+  dropped.Feed(A("SALEPAY·3\n1\n"));
+  dropped.EndWith(server::ReadStatus::Lost);
+  EXPECT_FALSE(Continue(dropped));
+  dm_.TCPServerDisconnect(dropped);
+
+  EXPECT_EQ(dropped.Lines(), (std::vector<std::string>{"OK", server::TableSupersededText("SALEPAY")}));
+  std::string ivan = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+  ASSERT_EQ(ivan.size(), 353u + 2 * 328 + 1);
+  EXPECT_EQ(ivan.substr(353, 10), LiveRecord({Right("5", 9)}));
+  EXPECT_EQ(ivan.substr(353 + 328, 10), LiveRecord({Right("6", 9)}));
+  EXPECT_NE(std::find(host_.log.begin(), host_.log.end(),
+                      "IP: 10.0.0.7 - " + platform::AnsiToUtf8(server::TableSupersededText("SALEPAY"))),
+            host_.log.end());
+}
+
 // What the listener tells the data module besides the steps, as the
 // operator sees it.
 TEST_F(Connections, ListenersNoticesReachTheLogAndTheMenus) {
