@@ -15,6 +15,7 @@
 
 using namespace tables;
 using testing_support::MakeDbf;
+using testing_support::DbfHeaderRecordCount;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -24,12 +25,6 @@ namespace {
 constexpr std::size_t kHeaderLength = 32 + 32 + 1;
 const std::vector<std::string> kFields = {"ID:N:4:0"};
 const std::string kOne = " " + std::string("   1"), kTwo = " " + std::string("   2");
-
-std::uint32_t HeaderCount(const std::string& bytes) {
-  std::uint32_t count = 0;
-  for (int i = 0; i < 4; ++i) count |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 + i])) << (8 * i);
-  return count;
-}
 
 std::vector<std::int64_t> Ids(Table& table) {
   std::vector<std::int64_t> ids;
@@ -71,7 +66,7 @@ TEST(TableTornTail, TornBytesAreLeftOutToldAndOverwrittenByTheNextAppend) {
     table.Close();
     // The new record sits right after the whole ones; nothing torn is left.
     const std::string after = ReadBytes(path);
-    EXPECT_EQ(HeaderCount(after), 3u);
+    EXPECT_EQ(DbfHeaderRecordCount(after), 3u);
     EXPECT_EQ(after.substr(8), body.substr(8) + " " + "   7" + "\x1A");
   }
 }
@@ -92,15 +87,15 @@ TEST(TableTornTail, HeaderCountsEachBatchAsItReachesTheFile) {
     table.SetInteger(0, i);
     table.Post();
   }
-  EXPECT_EQ(HeaderCount(ReadBytes(path)), 0u);  // still in memory
+  EXPECT_EQ(DbfHeaderRecordCount(ReadBytes(path)), 0u);  // still in memory
   table.CommitBatch();
   // While the table is open, as another program reads the file.
   std::string bytes = ReadBytes(path);
-  EXPECT_EQ(HeaderCount(bytes), 3u);
+  EXPECT_EQ(DbfHeaderRecordCount(bytes), 3u);
   EXPECT_EQ(bytes.size(), kHeaderLength + 3 * 10 + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
   table.Close();
-  EXPECT_EQ(HeaderCount(ReadBytes(path)), 3u);
+  EXPECT_EQ(DbfHeaderRecordCount(ReadBytes(path)), 3u);
 }
 
 }  // namespace

@@ -17,16 +17,11 @@ using testing_support::Contains;
 using testing_support::Finished;
 using testing_support::Kadreld;
 using testing_support::LoopbackClient;
+using testing_support::DbfHeaderRecordCount;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 namespace {
-
-std::uint32_t HeaderCount(const std::string& bytes) {
-  std::uint32_t count = 0;
-  for (int i = 0; i < 4; ++i) count |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 + i])) << (8 * i);
-  return count;
-}
 
 // Waits until the file holds `one` or `other`; false after a generous limit.
 bool AwaitEither(const std::string& path, const std::string& one, const std::string& other) {
@@ -103,7 +98,7 @@ TEST_F(KadreldFullDisk, FailedWriteCutsTheTableBackToItsWholeRecordsAndCountsThe
   EXPECT_LT(records, static_cast<std::size_t>(kRecords));
   EXPECT_EQ(bytes.size(), kSalePayHeader + records * kSalePayRecord + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
-  EXPECT_EQ(HeaderCount(bytes), records);
+  EXPECT_EQ(DbfHeaderRecordCount(bytes), records);
   tables::Table received(tables::Flavour::Server, path);
   received.Open();
   EXPECT_EQ(received.TornTailBytes(), 0u);
