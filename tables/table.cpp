@@ -152,8 +152,13 @@ void Table::Open() {
   std::uint64_t size = file.Size();
   std::uint64_t dataEnd = size;
   std::uint64_t torn = 0;
-  if (size > header.headerLength) {
-    const std::uint64_t rest = header.recordLength > 1 ? (size - header.headerLength) % header.recordLength : 1;
+  if (size > header.headerLength && header.recordLength <= 1) {
+    // Records of the flag alone cannot be torn.
+    char last = 0;
+    file.ReadAt(size - 1, &last, 1);
+    if (last == kEndOfFile) dataEnd = size - 1;
+  } else if (size > header.headerLength) {
+    const std::uint64_t rest = (size - header.headerLength) % header.recordLength;
     if (rest != 0) {
       char first = 0;
       file.ReadAt(size - rest, &first, 1);
