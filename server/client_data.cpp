@@ -18,11 +18,17 @@ void FreeTables(TClientData& record) {
   record.snapshot.reset();
   // Taken out first so that the table is freed even when closing fails.
   std::unique_ptr<tables::Table> table = std::move(record.openTable);
+  // The claim goes after the file is closed (whatever the close does), so
+  // that the next connection never finds the file still held.
+  std::optional<ReceivingClaim> claim = std::move(record.receivingClaim);
+  record.receivingClaim.reset();
   if (table) table->Close();
 }
 
 void CloseTables(TClientData& record) {
   if (record.snapshot) record.snapshot->active = false;
+  std::optional<ReceivingClaim> claim = std::move(record.receivingClaim);
+  record.receivingClaim.reset();
   if (record.openTable) record.openTable->Close();
 }
 

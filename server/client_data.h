@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "server/receiving_claims.h"
 #include "tables/table.h"
 
 namespace server {
@@ -48,11 +50,15 @@ struct TClientData {
   ExchangeState state = ExchangeState::AwaitingGreeting;
   std::string agentFolder;  // work folder + agent name + separator
   std::unique_ptr<tables::Table> openTable;
+  // Held while the open table is a received one being filled.
+  std::optional<ReceivingClaim> receivingClaim;
   std::unique_ptr<Snapshot> snapshot;
   std::int32_t recordsExpected = 0;
   // The connection this record belongs to; the registry finds records by it,
   // so two connections from one address never share a record.
   const Channel* connection;
+  // In the order connections began (NextConnectionNumber); 0 for none.
+  std::uint64_t connectionNumber = 0;
   StateChangeNotification onStateChange;
   std::string currentTableName;  // as given to the last successful PrepareTable
 };
@@ -61,7 +67,8 @@ struct TClientData {
 // the greeting also forgets the agent.
 void SetState(TClientData& record, ExchangeState state);
 void SetFolder(TClientData& record, std::string path);
-// Closes the open table and the snapshot without freeing them.
+// Closes the open table and the snapshot without freeing them; a received
+// table is then let go, for another connection to fill.
 void CloseTables(TClientData& record);
 // Closes and frees the open table and the snapshot.
 void FreeTables(TClientData& record);

@@ -1,7 +1,13 @@
 #include "server/data_module.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "server/client_registry.h"
 #include "server/dialogue.h"
+#include "server/name_guess_guard.h"
 #include "server/ordered_host.h"
 #include "server/peer_log.h"
 #include "server/table_staging.h"
@@ -26,11 +32,64 @@ std::string FailurePiece(const std::exception_ptr& error) {
 
 struct TDM::Impl {
   explicit Impl(Host& outer) : host(outer) {}
+  ~Impl();
+
+  void NoteUnknownAgent(const std::string& address, const RunningSettings& settings);
+  void TellEndedLockouts();
 
   // The only way to the host: every request reaches it through here, one at a time.
   OrderedHost host;
   ClientRegistry registry;
+
+  NameGuessGuard guard;
+  // Started with the first lock-out: logs the end of each as it comes.
+  std::thread lockoutWatch;
+  std::mutex watchMutex;
+  std::condition_variable watchWake;
+  bool stopping = false;
 };
+
+TDM::Impl::~Impl() {
+  {
+    std::lock_guard lock(watchMutex);
+    stopping = true;
+  }
+  watchWake.notify_all();
+  if (lockoutWatch.joinable()) lockoutWatch.join();
+}
+
+void TDM::Impl::NoteUnknownAgent(const std::string& address, const RunningSettings& settings) {
+  const auto lockout = std::chrono::seconds(settings.lockoutSeconds);
+  if (!guard.NoteUnknownName(address, settings.guesses, lockout, NameGuessGuard::Clock::now())) return;
+  PeerLog(host, address, false)
+      .Always(LockoutStartedText(settings.guesses, static_cast<int>(NameGuessGuard::kWindow.count()),
+                                 settings.lockoutSeconds / 60));
+  std::lock_guard lock(watchMutex);
+  if (!lockoutWatch.joinable()) lockoutWatch = std::thread([this] { TellEndedLockouts(); });
+  watchWake.notify_all();
+}
+
+void TDM::Impl::TellEndedLockouts() {
+  std::unique_lock lock(watchMutex);
+  while (!stopping) {
+    std::optional<NameGuessGuard::Clock::time_point> next = guard.NextEnd();
+    if (next) {
+      watchWake.wait_until(lock, *next);
+    } else {
+      watchWake.wait(lock);
+    }
+    std::vector<std::string> ended = guard.TakeEnded(NameGuessGuard::Clock::now());
+    lock.unlock();
+    for (const std::string& address : ended) {
+      try {
+        PeerLog(host, address, false).Always(LockoutEndedText());
+      } catch (...) {
+        // The log failed; the lock-out has ended all the same.
+      }
+    }
+    lock.lock();
+  }
+}
 
 TDM::TDM(Host& host) : impl_(std::make_unique<Impl>(host)) {}
 
@@ -46,6 +105,7 @@ bool TDM::TCPServerConnect(Channel& channel) {
     // A record left by an earlier connection object at this place is stale.
     impl_->registry.Remove(channel);
     TClientData& record = impl_->registry.Add(std::make_unique<TClientData>(address, &channel));
+    record.connectionNumber = NextConnectionNumber();
     SetState(record, ExchangeState::AwaitingGreeting);
     return true;
   } catch (...) {
@@ -78,7 +138,10 @@ bool TDM::TCPServerExecute(Channel& channel) {
     }
   }
   RunningSettings settings = impl_->host.Settings();
-  return Dialogue(channel, *record, impl_->host, settings).Pass();
+  Dialogue dialogue(channel, *record, impl_->host, settings);
+  bool goOn = dialogue.Pass();
+  if (dialogue.NamedUnknownAgent()) impl_->NoteUnknownAgent(record->peerAddress, settings);
+  return goOn;
 }
 
 void TDM::TCPServerDisconnect(Channel& channel) {
@@ -111,6 +174,10 @@ void TDM::AllConnectionsEnded() {
 
 void TDM::AddressRefused(const std::string& peerAddress) {
   PeerLog(impl_->host, peerAddress, false).Always(RefusedAddressText());
+}
+
+bool TDM::AdmitsAddress(const std::string& peerAddress) {
+  return !impl_->guard.IsLockedOut(peerAddress, NameGuessGuard::Clock::now());
 }
 
 void TDM::ConnectionFailed(const std::string& peerAddress, std::exception_ptr error) {

@@ -8,6 +8,10 @@
 // in the order issued: the workers' requests, the listener's notices and the
 // program's own lines alike. The menus follow the connections: "Параметры"
 // off and "Соединение" on as one connects, back when the last has ended.
+//
+// An address that names too many agents without a folder is locked out for
+// a while (NameGuessGuard); one line says when that starts and one when it
+// ends, the latter from a thread of the module's own that waits for it.
 #include <exception>
 #include <memory>
 #include <string>
@@ -37,6 +41,8 @@ public:
   void AllConnectionsEnded();
   // A peer the allow-list does not cover was closed unread: one log line.
   void AddressRefused(const std::string& peerAddress);
+  // False while the address is locked out for guessing agent names.
+  bool AdmitsAddress(const std::string& peerAddress);
   // A step let `error` out: logged after the peer's address.
   void ConnectionFailed(const std::string& peerAddress, std::exception_ptr error);
   // A line of the program's own (start, stop, a break of every connection),

@@ -71,7 +71,13 @@ bool Dialogue::Pass() {
   } catch (const ETableNotExist& error) {
     log_.Always(" - " + std::string(error.what()));
     channel_.WriteLine(error.what());
+  } catch (const ETableBusy& error) {
+    // Answered, so that the handheld cannot take the close after its "BYE"
+    // for an upload that was stored.
+    log_.Always(" - " + std::string(error.what()));
+    channel_.WriteLine(error.what());
   } catch (const ENotDirectoryIsFound& error) {
+    unknownAgent_ = true;
     log_.Always(" - " + std::string(error.what()) + " " + error.SearchedPath());
     if (!channel_.WriteLine(texts.noFolderReply)) log_.Always(texts.transmissionError);
   } catch (const EWriteRecInTable&) {
@@ -82,6 +88,9 @@ bool Dialogue::Pass() {
     log_.Always(texts.gracefulEnd);
     if (host_.ExchangeFinishedWaits()) channel_.KeepPlaceUntilEnd();
     Close();
+    // The table goes before the box, which may wait for the operator: a
+    // handheld that connects again meanwhile can send it anew.
+    FreeTablesQuietly();
     host_.ShowExchangeFinished(PrintableLogText(record_.agentName));
     return false;
   } catch (const std::exception& error) {
@@ -92,7 +101,17 @@ bool Dialogue::Pass() {
     log_.Always(texts.unexpectedFailure);
   }
   Close();
+  // As soon as the connection is seen over, its received table is let go.
+  FreeTablesQuietly();
   return false;
+}
+
+void Dialogue::FreeTablesQuietly() {
+  try {
+    FreeTables(record_);
+  } catch (const std::exception& error) {
+    log_.Always(" - " + std::string(error.what()));
+  }
 }
 
 void Dialogue::Close() {
@@ -225,7 +244,10 @@ void Dialogue::ReceiveRecord() {
 void Dialogue::SendTables() {
   const ServerTexts& texts = Texts();
   for (std::string_view name : kOfficeTables) {
-    std::int64_t slots = PrepareTable(record_, name, nullptr, TableDirection::Sending);
+    std::int64_t slots =
+        PrepareTable(record_, name, nullptr, TableDirection::Sending, false, [this](const std::string& path, std::uint64_t torn) {
+          log_.Always(TornTableText(path, torn));
+        });
     if (slots <= 0) continue;
     std::string count = std::to_string(slots);
     log_.Always(texts.sendingTable + std::string(name) + ": " + count);

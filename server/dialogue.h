@@ -20,6 +20,8 @@ public:
 
   // Returns false when the connection has been closed and the worker must end.
   bool Pass();
+  // True after a pass in which the handheld named an agent that has no folder.
+  bool NamedUnknownAgent() const { return unknownAgent_; }
 
 private:
   void RunByState();
@@ -35,12 +37,14 @@ private:
   bool ReadExact(std::size_t count, std::string& bytes, bool firstRead);
   void Write(std::string_view line);
   void Close();
+  void FreeTablesQuietly();
 
   Channel& channel_;
   TClientData& record_;
   Host& host_;
   const RunningSettings& settings_;
   PeerLog log_;
+  bool unknownAgent_ = false;
 };
 
 // The record count of a table header: its decimal value, 0 when it is not a

@@ -13,6 +13,8 @@ ENotDirectoryIsFound::ENotDirectoryIsFound(std::string searchedPath)
 
 ETableNotExist::ETableNotExist(std::string_view tableName) : Exception(TableNotExistText(tableName)) {}
 
+ETableBusy::ETableBusy(const std::string& text) : Exception(text) {}
+
 EWriteRecInTable::EWriteRecInTable() : Exception(Texts().writeRecInTable) {}
 
 EConnectionLost::EConnectionLost(std::string_view peerAddress)

@@ -31,6 +31,13 @@ public:
   explicit ETableNotExist(std::string_view tableName);
 };
 
+// A table header for a table that another connection is still receiving
+// for the same agent, or that a newer connection has received since.
+class ETableBusy : public Exception {
+public:
+  explicit ETableBusy(const std::string& text);
+};
+
 // A received record that could not be stored (its cause is already logged).
 class EWriteRecInTable : public Exception {
 public:

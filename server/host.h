@@ -12,6 +12,8 @@ struct RunningSettings {
   int greetingSeconds = 30;  // the greeting must be complete this long after connect; 0: no limit
   int idleSeconds = 300;     // a peer silent this long is cut off; 0: never
   bool oemLabel = false;     // received tables labelled with the OEM page (LANGDRIVER=OEM)
+  int guesses = 10;          // unknown agent names from one address before it is refused; 0: never
+  int lockoutSeconds = 15 * 60;  // how long such an address is refused
 };
 
 class Host {

@@ -6,8 +6,10 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "server/ascii_text.h"
+#include "server/errors.h"
 #include "server/folder_paths.h"
 #include "server/server_tables.h"
+#include "server/texts.h"
 #include "server/wire_field_text.h"
 #include "tables/language_driver.h"
 
@@ -34,6 +36,10 @@ void RemoveReceived(const std::string& path) {
 }
 
 void PrepareReceived(TClientData& record, std::string_view name, const tables::TableSchema& definition) {
+  ReceivingClaim::Refusal refusal;
+  std::optional<ReceivingClaim> claim = ReceivingClaim::Take(record.agentFolder, name, record.connectionNumber, refusal);
+  if (refusal == ReceivingClaim::Refusal::Busy) throw ETableBusy(TableBusyText(name));
+  if (refusal == ReceivingClaim::Refusal::Superseded) throw ETableBusy(TableSupersededText(name));
   std::string folder = StagingFolder(record, "IN");
   // Any earlier copy goes, whatever the case of its name.
   std::string file = DbfName(name, ".dbf");
@@ -45,15 +51,17 @@ void PrepareReceived(TClientData& record, std::string_view name, const tables::T
   // Held from now on, so that no other connection takes the file away
   // before the first record comes.
   table.Open();
+  record.receivingClaim = std::move(claim);
   record.currentTableName = std::string(name);
 }
 
-std::int64_t PrepareSent(TClientData& record, std::string_view name) {
+std::int64_t PrepareSent(TClientData& record, std::string_view name, const TornTableSink& torn) {
   std::vector<std::string> files = FilesNamedIgnoringCase(StagingFolder(record, "OUT"), DbfName(name, ".DBF"));
   if (files.empty()) return -1;
   tables::Table& table = *record.openTable;
   table.SetFileName(files.front());
   table.Open();
+  if (table.TornTailBytes() > 0 && torn) torn(files.front(), table.TornTailBytes());
   std::int64_t slots = table.RecordCount();
 
   auto snapshot = std::make_unique<Snapshot>();
@@ -89,7 +97,7 @@ int SnapshotField(const Snapshot& snapshot, std::string_view name) {
 }  // namespace
 
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction, bool oemLabel) {
+                          TableDirection direction, bool oemLabel, const TornTableSink& torn) {
   record.currentTableName.clear();
   FreeTables(record);
   record.openTable = std::make_unique<tables::Table>(tables::Flavour::Server);
@@ -99,7 +107,7 @@ std::int64_t PrepareTable(TClientData& record, std::string_view name, const tabl
     PrepareReceived(record, name, *definition);
     return 0;
   }
-  return PrepareSent(record, name);
+  return PrepareSent(record, name, torn);
 }
 
 bool WriteRecord(TClientData& record, const RecordValues& values, const LogSink& log) {

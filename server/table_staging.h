@@ -21,11 +21,15 @@ enum class TableDirection { Receiving, Sending };
 // as on a system that cannot delete an open file. Sending: copies
 // OUT/<name>.dbf whole into the record's snapshot and returns its record
 // slot count (deleted records included), or -1 when the file does not
-// exist. Table errors propagate.
+// exist; an office table whose last record is torn is read without it, and
+// `torn` hears of it. A table that another connection is still receiving
+// for the same agent is refused with ETableBusy, before any file is
+// touched. Table errors propagate.
 // `oemLabel` gives a received file the OEM page's language-driver byte
 // instead of the ANSI page's; its text is OEM text either way.
+using TornTableSink = std::function<void(const std::string& path, std::uint64_t tornBytes)>;
 std::int64_t PrepareTable(TClientData& record, std::string_view name, const tables::TableSchema* definition,
-                          TableDirection direction, bool oemLabel = false);
+                          TableDirection direction, bool oemLabel = false, const TornTableSink& torn = {});
 
 using LogSink = std::function<void(const std::string&)>;
 

@@ -43,9 +43,55 @@ const ServerTexts& Texts() {
   return texts;
 }
 
+std::string VisibleTableName(std::string_view tableName) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : tableName) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::string TableNotExistText(std::string_view tableName) {
   static const std::string before = Ansi("Таблица '"), after = Ansi("' не существует!");
-  return before + std::string(tableName) + after;
+  return before + VisibleTableName(tableName) + after;
+}
+
+std::string TableBusyText(std::string_view tableName) {
+  static const std::string before = Ansi("Таблица '");
+  static const std::string after = Ansi("' уже принимается другим соединением, прием отклонен");
+  return before + VisibleTableName(tableName) + after;
+}
+
+std::string TableSupersededText(std::string_view tableName) {
+  static const std::string before = Ansi("Таблица '");
+  static const std::string after = Ansi("' уже принята более новым соединением агента, прием отклонен");
+  return before + VisibleTableName(tableName) + after;
+}
+
+std::string TornTableText(std::string_view path, unsigned long long tornBytes) {
+  static const std::string before = Ansi(" - Таблица "), middle = Ansi(": последняя запись не полная ("),
+                           after = Ansi(" байт), она пропущена");
+  return before + std::string(path) + middle + std::to_string(tornBytes) + after;
+}
+
+std::string LockoutStartedText(int guesses, int windowMinutes, int minutes) {
+  static const std::string before = Ansi(" - Подбор имени агента: "), middle = Ansi(" неизвестных имен за "),
+                           blocked = Ansi(" мин., адрес заблокирован на "), after = Ansi(" мин.");
+  return before + std::to_string(guesses) + middle + std::to_string(windowMinutes) + blocked +
+         std::to_string(minutes) + after;
+}
+
+const std::string& LockoutEndedText() {
+  static const std::string text = Ansi(" - Блокировка адреса снята");
+  return text;
 }
 
 std::string ReceivingFromAgentText(std::string_view agentName) {

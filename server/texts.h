@@ -46,5 +46,19 @@ std::string ReceivingFromAgentText(std::string_view agentName);
 std::string ExchangeFinishedText(std::string_view agentName);
 // What follows "IP: " and the address when the allow-list refuses a peer.
 const std::string& RefusedAddressText();
+// A table name from the handheld as the log and the reply show it: every
+// control byte (a NUL above all) as \xNN, so that nothing of it is cut or
+// breaks the line.
+std::string VisibleTableName(std::string_view tableName);
+// The error when another connection is still receiving that table, and
+// when a newer connection of the agent has taken it since.
+std::string TableBusyText(std::string_view tableName);
+std::string TableSupersededText(std::string_view tableName);
+// After "IP: " and the address: an office table whose last record is torn.
+std::string TornTableText(std::string_view path, unsigned long long tornBytes);
+// After "IP: " and the address: the address guessed `guesses` agent names
+// that have no folder and is refused for `minutes`; and the end of that.
+std::string LockoutStartedText(int guesses, int windowMinutes, int minutes);
+const std::string& LockoutEndedText();
 
 }  // namespace server

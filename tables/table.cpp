@@ -186,13 +186,25 @@ void Table::Open() {
     Refuse("File corrupted", "record length " + std::to_string(header.recordLength) + ", the fields take " +
                                  std::to_string(offset));
 
-  // Appends go over the end byte; a file that lacks it is appended to at its end.
+  // Appends go over the end byte; a file that lacks it is appended to at its
+  // end. Bytes after the last whole record that are not the end byte are a
+  // torn record: appends go over them too, and reads never see them.
   std::uint64_t size = file.Size();
   std::uint64_t dataEnd = size;
-  if (size > header.headerLength) {
+  std::uint64_t torn = 0;
+  if (size > header.headerLength && header.recordLength <= 1) {
+    // Records of the flag alone cannot be torn.
     char last = 0;
     file.ReadAt(size - 1, &last, 1);
     if (last == kEndOfFile) dataEnd = size - 1;
+  } else if (size > header.headerLength) {
+    const std::uint64_t rest = (size - header.headerLength) % header.recordLength;
+    if (rest != 0) {
+      char first = 0;
+      file.ReadAt(size - rest, &first, 1);
+      dataEnd = size - rest;
+      if (first != kEndOfFile) torn = rest;
+    }
   }
 
   file_ = std::move(file);
@@ -200,10 +212,12 @@ void Table::Open() {
   fields_ = std::move(fields);
   dataEnd_ = dataEnd;
   fileSize_ = size;
+  tornTail_ = torn;
   windowSize_ = 0;
   pending_.clear();
+  pendingRecords_ = 0;
   batch_ = false;
-  modified_ = false;
+  headerBehind_ = false;
   ChooseTextMaps();
   state_ = State::Browse;
   First();
@@ -217,16 +231,11 @@ void Table::Close() {
   eof_ = true;
   try {
     FlushPending();
-    if (modified_) {
-      modified_ = false;
-      StampToday(header_);
-      char head[kHeaderSize];
-      WriteHeader(header_, head);
-      file_.WriteAt(0, head, kHeaderSize);
-    }
+    if (headerBehind_) WriteHeaderNow();
   } catch (...) {
     // Whatever fails, the file is closed: a retry must not find it held.
     pending_.clear();
+    pendingRecords_ = 0;
     file_ = platform::File();
     throw;
   }
@@ -242,7 +251,8 @@ void Table::EmptyTable() {
   fileSize_ = dataEnd_ + 1;
   windowSize_ = 0;
   header_.recordCount = 0;
-  modified_ = true;
+  tornTail_ = 0;
+  headerBehind_ = true;
   Close();
 }
 
@@ -271,8 +281,36 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
 
 void Table::FlushPending() {
   if (pending_.empty()) return;
-  AppendToFile(pending_);
+  const std::uint32_t records = pendingRecords_;
+  pendingRecords_ = 0;
+  try {
+    AppendToFile(pending_);
+  } catch (...) {
+    // Those records are not in the file, and its header must not count
+    // them; they stay waiting, so that the next flush (at the latest the
+    // close) tries them again and nothing posted is given up early.
+    pendingRecords_ = records;
+    header_.recordCount -= records;
+    try {
+      WriteHeaderNow();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    header_.recordCount += records;
+    headerBehind_ = true;
+    throw;
+  }
   pending_.clear();
+  // One small write per burst keeps the count in step with the file.
+  WriteHeaderNow();
+}
+
+void Table::WriteHeaderNow() {
+  StampToday(header_);
+  char head[kHeaderSize];
+  WriteHeader(header_, head);
+  file_.WriteAt(0, head, kHeaderSize);
+  headerBehind_ = false;
 }
 
 void Table::AppendToFile(std::vector<char>& records) {
@@ -283,11 +321,38 @@ void Table::AppendToFile(std::vector<char>& records) {
     file_.WriteAt(dataEnd_, records.data(), records.size());
   } catch (...) {
     records.pop_back();
+    CutBackAfterFailedWrite();
     throw;
   }
   records.pop_back();
   dataEnd_ += records.size();
   if (fileSize_ < dataEnd_ + 1) fileSize_ = dataEnd_ + 1;
+  if (fileSize_ > dataEnd_ + 1) {
+    // A torn record found at Open was longer than what went over it.
+    file_.Truncate(dataEnd_ + 1);
+    fileSize_ = dataEnd_ + 1;
+  }
+  tornTail_ = 0;
+}
+
+void Table::CutBackAfterFailedWrite() {
+  // Part of the write may have reached the file (a full disk takes what
+  // fits). Cutting first frees that room, so that the end byte, which goes
+  // where the old one was, finds it.
+  try {
+    file_.Truncate(dataEnd_ + 1);
+    fileSize_ = dataEnd_ + 1;
+    file_.WriteAt(dataEnd_, &kEndOfFile, 1);
+  } catch (...) {
+    // Not even the end byte fits: the file ends after its last whole record.
+    try {
+      file_.Truncate(dataEnd_);
+      fileSize_ = dataEnd_;
+    } catch (...) {
+      // The failure of the write itself is what the caller reports.
+    }
+  }
+  windowSize_ = 0;
 }
 
 void Table::BeginBatch() {
@@ -370,17 +435,23 @@ void Table::Post() {
     position_ = dataEnd_ + pending_.size();
     if (batch_) {
       pending_.insert(pending_.end(), record_.begin(), record_.end());
+      ++pendingRecords_;
+      ++header_.recordCount;
+      headerBehind_ = true;
       try {
         if (pending_.size() >= kBlockSize) FlushPending();
       } catch (...) {
         // A post that fails keeps nothing: the batch goes on without this record.
         pending_.resize(pending_.size() - record_.size());
+        --pendingRecords_;
+        --header_.recordCount;
         throw;
       }
     } else {
       AppendToFile(record_);
+      ++header_.recordCount;
+      headerBehind_ = true;
     }
-    ++header_.recordCount;
   } else if (state_ == State::Edit) {
     if (position_ >= dataEnd_) {
       std::memcpy(pending_.data() + (position_ - dataEnd_), record_.data(), record_.size());
@@ -389,10 +460,10 @@ void Table::Post() {
       if (position_ >= windowStart_ && position_ + record_.size() <= windowStart_ + windowSize_)
         std::memcpy(window_.data() + (position_ - windowStart_), record_.data(), record_.size());
     }
+    headerBehind_ = true;
   } else {
     throw ETableError("DataSet not in edit or insert mode");
   }
-  modified_ = true;
   eof_ = false;
   state_ = State::Browse;
   // The posted record stays current; record_ keeps its bytes until the next update.

@@ -22,8 +22,13 @@
 // is in the file when Post returns: it goes over the end byte, with a new
 // end byte after it, in one write, so that a crash loses nothing posted.
 // A caller that posts many records in one go may open a batch instead: its
-// records collect in memory and reach the file together. The header (its
-// record count) is written once, at Close, when something changed. Nothing
+// records collect in memory and reach the file together, and one small
+// write at the header then counts them, so that the office (or a program
+// after a crash) finds every whole record counted while the table is still
+// open. Single posts count theirs at Close. A write that fails cuts the file
+// back to its last whole record and makes the header count what is left.
+// Opening a file whose last record is torn (an earlier crash) leaves the torn
+// bytes out of the table; the next append goes over them. Nothing
 // read from the file is trusted: the walk stops at the file's real end
 // whatever the record count says, and no allocation depends on a count from
 // the file.
@@ -108,6 +113,9 @@ public:
   // Record slots in the header, deleted ones included.
   std::uint32_t RecordCount() const { return header_.recordCount; }
   std::uint8_t LanguageDriver() const { return header_.languageDriver; }
+  // Bytes after the last whole record that Open found and left out (a torn
+  // record); 0 for a sound file. The caller tells the user.
+  std::uint64_t TornTailBytes() const { return tornTail_; }
   // On a closed table: no records left, only the header and the end byte.
   void EmptyTable();
 
@@ -164,8 +172,11 @@ private:
   const char* Fetch(std::uint64_t offset, std::size_t size);
   void ReadFrom(std::uint64_t position);
   void FlushPending();
-  // Writes the records and a new end byte over the end byte.
+  // Writes the records and a new end byte over the end byte; on a failure
+  // cuts the file back to the records before them.
   void AppendToFile(std::vector<char>& records);
+  void WriteHeaderNow();
+  void CutBackAfterFailedWrite();
   void ForgetWindowPastEnd();
   void RequireActive() const;
   void FinishUpdate();
@@ -184,7 +195,7 @@ private:
   enum class State { Inactive, Browse, Append, Edit };
   State state_ = State::Inactive;
   bool batch_ = false;
-  bool modified_ = false;
+  bool headerBehind_ = false;  // the file's header does not count every record yet
   bool eof_ = true;
   std::uint64_t position_ = 0;  // start of the current record; 0 before the first
   const char* current_ = nullptr;
@@ -194,6 +205,8 @@ private:
   std::uint64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;
   std::vector<char> pending_;  // the batch's records, not yet in the file
+  std::uint32_t pendingRecords_ = 0;
+  std::uint64_t tornTail_ = 0;
   std::uint64_t dataEnd_ = 0;  // where the end byte is, and appended records go
   std::uint64_t fileSize_ = 0;
 };

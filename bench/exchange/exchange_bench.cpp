@@ -81,7 +81,9 @@ bool Run(const std::string& folder, const std::string& sales, long perTable, int
          Figures& figures) {
   const std::string tag = std::to_string(handhelds);
   const std::string ini = folder + "/Kadrel-" + tag + ".ini";
-  std::ofstream(ini, std::ios::binary) << "[CONFIG]\r\nPATH=" << folder << "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\n";
+  // Every handheld comes from 127.0.0.1: that one address may take all ten places.
+  testing_support::WriteBytes(ini, "[CONFIG]\r\nPATH=" + folder + "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\n"
+                                   "PERADDR=10\r\n");
   ChildProcess server(KADRELD, {"--config", ini, "--bind", "127.0.0.1"}, folder + "/kadreld-" + tag + ".out");
   std::string line = server.ReadErrorLine().value_or("");
   std::size_t at = line.find("127.0.0.1:");

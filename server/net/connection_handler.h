@@ -30,6 +30,9 @@ public:
   virtual void LastWorkerEnded() = 0;
   // A peer the allow-list does not cover was closed unread.
   virtual void Refused(const std::string& peerAddress) = 0;
+  // False when a peer from this address is to be closed unread, silently
+  // (an address locked out for guessing names). Asked before it takes a place.
+  virtual bool Admits(const std::string& /*peerAddress*/) { return true; }
   // One of the calls above threw `error` (a worker's step, or a notice);
   // the connection ends. May be called with the list of workers locked, as
   // LastWorkerEnded is.
@@ -48,6 +51,7 @@ public:
   void Disconnect(Channel& channel) override { module_.TCPServerDisconnect(channel); }
   void LastWorkerEnded() override { module_.AllConnectionsEnded(); }
   void Refused(const std::string& peerAddress) override { module_.AddressRefused(peerAddress); }
+  bool Admits(const std::string& peerAddress) override { return module_.AdmitsAddress(peerAddress); }
   void Failed(const std::string& peerAddress, std::exception_ptr error) override {
     module_.ConnectionFailed(peerAddress, std::move(error));
   }

@@ -21,6 +21,7 @@ namespace {
 
 struct Worker {
   std::unique_ptr<TcpChannel> channel;
+  std::string peer;
   std::thread thread;
   bool counts = true;  // toward the limit; guarded by the listener's mutex
 };
@@ -39,6 +40,7 @@ struct Listener::Impl {
   void Ended(const std::shared_ptr<Worker>& worker);
   void GiveUpPlace(Worker& worker);
   void Refuse(const std::string& peer);
+  bool Admits(const std::string& peer);
   void Report(const std::string& peer, std::exception_ptr error);
   void JoinEnded();
 
@@ -47,6 +49,7 @@ struct Listener::Impl {
   std::string localAddress = "0.0.0.0";
   std::string allowText;
   AddressList allow;  // read from allowText at Start
+  std::atomic<int> perAddress{kDefaultPerAddress};
 
   // Accepting runs on a thread of its own; everything here but `listening`
   // and `boundPort` is touched only by it while it runs.
@@ -144,21 +147,28 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
   }
   JoinEnded();
   std::unique_ptr<TcpChannel> channel = std::move(pending);
-  if (!allow.AllowsEveryAddress()) {
-    asio::error_code ignored;
-    std::string peer = channel->Socket().remote_endpoint(ignored).address().to_string();
-    if (!allow.Allows(peer)) {
-      channel.reset();
-      Refuse(peer);
-      AcceptNext();
-      return;
-    }
+  asio::error_code ignored;
+  std::string peer = channel->Socket().remote_endpoint(ignored).address().to_string();
+  if (!allow.AllowsEveryAddress() && !allow.Allows(peer)) {
+    channel.reset();
+    Refuse(peer);
+    AcceptNext();
+    return;
+  }
+  if (!Admits(peer)) {
+    channel.reset();
+    AcceptNext();
+    return;
   }
   {
     std::lock_guard lock(mutex);
-    if (counted < kMaxConnections) {
+    const int sameAddress = static_cast<int>(std::count_if(active.begin(), active.end(), [&](const auto& worker) {
+      return worker->counts && worker->peer == peer;
+    }));
+    if (counted < kMaxConnections && sameAddress < perAddress) {
       auto worker = std::make_shared<Worker>();
       worker->channel = std::move(channel);
+      worker->peer = peer;
       Worker* place = worker.get();
       worker->channel->OnClosing([this, place] { GiveUpPlace(*place); });
       active.push_back(worker);
@@ -172,7 +182,7 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
       }
     }
   }
-  // Over the limit: closed at once, with nothing sent.
+  // Over the limit, or over the address's share: closed at once, with nothing sent.
   channel.reset();
   AcceptNext();
 }
@@ -209,6 +219,15 @@ void Listener::Impl::Refuse(const std::string& peer) {
     handler.Refused(peer);
   } catch (...) {
     Report(peer, std::current_exception());
+  }
+}
+
+bool Listener::Impl::Admits(const std::string& peer) {
+  try {
+    return handler.Admits(peer);
+  } catch (...) {
+    Report(peer, std::current_exception());
+    return false;
   }
 }
 
@@ -261,6 +280,8 @@ Listener::~Listener() { Stop(); }
 void Listener::SetListenPort(int port) { impl_->port = port; }
 
 void Listener::SetLocalAddress(const std::string& address) { impl_->localAddress = address; }
+
+void Listener::SetPerAddressLimit(int limit) { impl_->perAddress = limit < 1 ? 1 : limit; }
 
 void Listener::SetAllowList(const std::string& text) { impl_->allowText = text; }
 

@@ -15,7 +15,9 @@
 //
 // A peer whose address the allow-list does not cover is closed as soon as
 // it is accepted, before anything is read and without taking a place, and
-// told to the handler.
+// told to the handler. One the handler does not admit (locked out) is closed
+// the same way, silently; so is one from an address that already holds its
+// share of the places.
 //
 // The listener talks to nothing but its handler: the host (log, menus) is
 // the handler's business.
@@ -38,6 +40,7 @@ class Listener {
 public:
   static constexpr int kMaxConnections = 10;
   static constexpr int kDefaultPort = 18000;
+  static constexpr int kDefaultPerAddress = 5;
 
   explicit Listener(ConnectionHandler& handler);
   // Stops first.
@@ -50,6 +53,10 @@ public:
   void SetListenPort(int port);
   // The address listened on; the default, 0.0.0.0, is every local address.
   void SetLocalAddress(const std::string& address);
+  // At most this many of the places for one peer address (CONFIG PERADDR);
+  // a further connection from it is closed at once, as the eleventh is.
+  // Takes effect for connections accepted from now on.
+  void SetPerAddressLimit(int limit);
   // CONFIG ALLOW as written (see AddressList); empty allows every address.
   // Read at the next Start, which refuses a list it cannot read.
   void SetAllowList(const std::string& text);

@@ -9,8 +9,8 @@
 namespace kadreld {
 
 void DaemonHost::AddLogLine(const std::string& line) {
-  const std::string stamped = server::LogLine(platform::NowLocal(), line);
-  out_ << platform::AnsiToUtf8(stamped) << '\n' << std::flush;
+  const std::string stamped = platform::AnsiToUtf8(server::LogLine(platform::NowLocal(), line));
+  out_ << stamped << '\n' << std::flush;
   std::string reason = file_.Append(stamped);
   if (!reason.empty() && !refusing_) {
     errors_ << "kadreld: cannot write the log file \"" << file_.Path() << "\": " << reason

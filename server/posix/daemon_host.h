@@ -1,7 +1,8 @@
 #pragma once
 // The exchange server's host without a window: every log line goes,
-// time-stamped, to standard output in UTF-8 and at once to the log file
-// (Kadrel.log), in the ANSI code page; the daemon keeps no log of its own,
+// time-stamped, in UTF-8 to standard output and at once to the log file
+// (Kadrel.log), as Linux tools (grep, fail2ban, the journal) read text; the
+// daemon keeps no log of its own,
 // however long it runs. There are no menus; the information box at a
 // graceful end becomes a log line; tray balloons are dropped (the window's
 // log never holds them, and the agent's own line says the same).

@@ -1,7 +1,7 @@
 // kadreld: the exchange server as a Linux daemon. Reads Kadrel.ini, listens
 // for handhelds, logs each line to standard output and to Kadrel.log (or the
-// file --log names) as it comes, and on SIGINT or SIGTERM breaks every
-// connection and stops.
+// file --log names) as it comes, reopens that file on SIGHUP, and on SIGINT
+// or SIGTERM breaks every connection and stops.
 #include <signal.h>
 
 #include <cstring>
@@ -41,6 +41,11 @@ constexpr char kUsage[] =
     "                   \"192.168.1.0/24, 10.0.0.7, fd00::/8\"; empty: every address),\n"
     "                   LANGDRIVER (ANSI: received tables labelled 0xC9, the\n"
     "                   default; OEM: 0x26, which office tools read right).\n"
+    "                   GUESSES (greetings naming an agent without a folder from\n"
+    "                   one address within 10 minutes before that address is\n"
+    "                   refused, 10; 0 never), LOCKOUT (minutes it is refused,\n"
+    "                   15), PERADDR (of the 10 places, how many one address may\n"
+    "                   hold, 5).\n"
     "                   A missing file or key gives the default. PORT=0 lets the\n"
     "                   system choose a free port. An ALLOW entry that cannot be\n"
     "                   read stops the server before it listens.\n"
@@ -49,8 +54,9 @@ constexpr char kUsage[] =
     "  --bind ADDRESS   listen on this local address only (default: every one)\n"
     "  --help           this text\n"
     "\n"
-    "Every log line goes to standard output and to the log file; the port\n"
-    "listened on is told on standard error. SIGINT or SIGTERM stops the server:\n"
+    "Every log line goes, in UTF-8, to standard output and to the log file;\n"
+    "the port listened on is told on standard error. SIGHUP reopens the log\n"
+    "file (after logrotate has moved it). SIGINT or SIGTERM stops the server:\n"
     "open connections are broken, and an empty line ends the run's block in the\n"
     "log file.\n"
     "\n"
@@ -99,6 +105,7 @@ int Run(const Options& options) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -120,6 +127,7 @@ int Run(const Options& options) {
   listener.SetLocalAddress(options.bind);
   listener.SetListenPort(config.port);
   listener.SetAllowList(config.allow);
+  listener.SetPerAddressLimit(server::PerAddressLimitFrom(config));
   try {
     server::AddressList::Parse(config.allow);
   } catch (const server::EAddressListError& e) {
@@ -138,7 +146,11 @@ int Run(const Options& options) {
   log("Начало работы;");
 
   int signal = 0;
-  sigwait(&stopSignals, &signal);
+  while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
+    // logrotate has moved the file away: the next line makes it anew.
+    logFile->Reopen();
+    log("Файл лога открыт заново;");
+  }
 
   if (listener.DisconnectAll()) log("Соединение с клиентами было прервано пользователем.");
   listener.Stop();

@@ -41,11 +41,19 @@ LogFile::~LogFile() {
 }
 
 std::string LogFile::Append(std::string_view line) {
+  std::lock_guard lock(mutex_);
   unwritten_.append(line).append("\r\n");
   return WriteKept();
 }
 
+void LogFile::Reopen() {
+  std::lock_guard lock(mutex_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 void LogFile::EndBlock() {
+  std::lock_guard lock(mutex_);
   unwritten_.append("\r\n");
   std::string reason = WriteKept();
   if (!reason.empty())

@@ -1,9 +1,12 @@
 #pragma once
 // Kadrel.log as the daemon writes it: each line appended, ended with CR LF,
 // the moment it is logged, and the empty line that ends the run's block at
-// stop. Nothing of the log is kept in memory but what the file has refused
+// stop. Reopen lets go of the file and makes a new one at the next line, so
+// that logrotate can move the file away and signal (no copytruncate, which
+// loses the lines written between its copy and its cut). Nothing of the log is kept in memory but what the file has refused
 // (a full disk, say): those bytes go out first with the next line, so that
 // nothing is lost while the file cannot take them.
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,8 @@ public:
   // Appends the empty line that ends the block. Throws ESystemError when
   // bytes of the log are still unwritten.
   void EndBlock();
+  // Closes the file; the next line opens (or makes) it again by its path.
+  void Reopen();
 
 private:
   std::string WriteKept();
@@ -36,6 +41,7 @@ private:
   int OpenForAppending(bool create);
 
   std::string path_;
+  std::mutex mutex_;  // Reopen comes from the signal's thread, lines from the workers'
   int fd_ = -1;
   std::string unwritten_;
 };

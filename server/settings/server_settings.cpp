@@ -34,6 +34,9 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.idle = ini.ReadInteger(kConfig, "IDLE", defaults.idle);
   config.allow = ini.ReadString(kConfig, "ALLOW", defaults.allow);
   config.oemLanguageDriver = IsOem(ini.ReadString(kConfig, "LANGDRIVER", "ANSI"));
+  config.guesses = ini.ReadInteger(kConfig, "GUESSES", defaults.guesses);
+  config.lockout = ini.ReadInteger(kConfig, "LOCKOUT", defaults.lockout);
+  config.perAddress = ini.ReadInteger(kConfig, "PERADDR", defaults.perAddress);
   return config;
 }
 
@@ -47,6 +50,9 @@ void WriteServerConfig(const std::string& iniPath, const ServerConfig& config) {
   ini.WriteInteger(kConfig, "IDLE", config.idle);
   ini.WriteString(kConfig, "ALLOW", config.allow);
   ini.WriteString(kConfig, "LANGDRIVER", config.oemLanguageDriver ? "OEM" : "ANSI");
+  ini.WriteInteger(kConfig, "GUESSES", config.guesses);
+  ini.WriteInteger(kConfig, "LOCKOUT", config.lockout);
+  ini.WriteInteger(kConfig, "PERADDR", config.perAddress);
   ini.Save();
 }
 
@@ -76,7 +82,16 @@ RunningSettings RunningSettingsFrom(const ServerConfig& config) {
   settings.greetingSeconds = InRangeOr(config.greeting, ServerConfig::kLongestGreeting, ServerConfig::kDefaultGreeting);
   settings.idleSeconds = InRangeOr(config.idle, ServerConfig::kLongestIdle, ServerConfig::kDefaultIdle);
   settings.oemLabel = config.oemLanguageDriver;
+  settings.guesses = InRangeOr(config.guesses, ServerConfig::kMostGuesses, ServerConfig::kDefaultGuesses);
+  settings.lockoutSeconds = 60 * (config.lockout >= 1 ? InRangeOr(config.lockout, ServerConfig::kLongestLockout,
+                                                                   ServerConfig::kDefaultLockout)
+                                                       : ServerConfig::kDefaultLockout);
   return settings;
+}
+
+int PerAddressLimitFrom(const ServerConfig& config) {
+  return config.perAddress >= 1 && config.perAddress <= ServerConfig::kMostPerAddress ? config.perAddress
+                                                                                       : ServerConfig::kDefaultPerAddress;
 }
 
 RunningSettings RunningSettingsFromDialog(const ServerConfig& config) {

@@ -171,6 +171,7 @@ void TMainF::LoadServerSettings() {
   host_.SetSettings(server::RunningSettingsFrom(config));
   listener_.SetListenPort(config.port);
   listener_.SetAllowList(config.allow);
+  listener_.SetPerAddressLimit(server::PerAddressLimitFrom(config));
 }
 
 bool TMainF::StartListener() {
@@ -215,6 +216,7 @@ void TMainF::OpenSettings() {
   listener_.Stop();
   listener_.SetListenPort(chosen.port);
   listener_.SetAllowList(config.allow);
+  listener_.SetPerAddressLimit(server::PerAddressLimitFrom(config));
   if (!StartListener()) return;  // the old running values stay
   host_.SetSettings(server::RunningSettingsFromDialog(config));
 }

@@ -10,17 +10,15 @@
 namespace kadrel {
 
 SetupValues SetupValuesFrom(const server::ServerConfig& config) {
-  SetupValues values{platform::Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
-                     config.idle,       platform::Wide(config.allow)};
-  values.oemLabel = config.oemLanguageDriver;
-  return values;
+  return {platform::Wide(config.path), config.port,  config.timeout, config.detail, config.greeting,
+          config.idle,       platform::Wide(config.allow), config.oemLanguageDriver, config.guesses, config.lockout,
+          config.perAddress};
 }
 
 server::ServerConfig ConfigFrom(const SetupValues& values) {
-  server::ServerConfig config{platform::Ansi(values.path), values.port,        values.timeoutSeconds, values.detail,
-                              values.greetingSeconds,       values.idleSeconds, platform::Ansi(values.allow)};
-  config.oemLanguageDriver = values.oemLabel;
-  return config;
+  return {platform::Ansi(values.path), values.port, values.timeoutSeconds, values.detail, values.greetingSeconds,
+          values.idleSeconds, platform::Ansi(values.allow), values.oemLabel, values.guesses, values.lockoutMinutes,
+          values.perAddress};
 }
 
 TSetupF::TSetupF(const SetupValues& initial) : Dialog(IDD_SETUP), values_(initial) {}
@@ -38,14 +36,17 @@ void TSetupF::OnInit() {
   // One typed digit; the arrows alone reach 10 to 15.
   SendMessageW(Item(IDC_TIMEOUT_EDIT), EM_LIMITTEXT, 1, 0);
   const struct {
-    int edit, spin, longest, value;
+    int edit, spin, lowest, longest, value;
   } limits[] = {
-      {IDC_GREETING_EDIT, IDC_GREETING_SPIN, server::ServerConfig::kLongestGreeting, values_.greetingSeconds},
-      {IDC_IDLE_EDIT, IDC_IDLE_SPIN, server::ServerConfig::kLongestIdle, values_.idleSeconds},
+      {IDC_GREETING_EDIT, IDC_GREETING_SPIN, 0, server::ServerConfig::kLongestGreeting, values_.greetingSeconds},
+      {IDC_IDLE_EDIT, IDC_IDLE_SPIN, 0, server::ServerConfig::kLongestIdle, values_.idleSeconds},
+      {IDC_GUESSES_EDIT, IDC_GUESSES_SPIN, 0, server::ServerConfig::kMostGuesses, values_.guesses},
+      {IDC_LOCKOUT_EDIT, IDC_LOCKOUT_SPIN, 1, server::ServerConfig::kLongestLockout, values_.lockoutMinutes},
+      {IDC_PERADDR_EDIT, IDC_PERADDR_SPIN, 1, server::ServerConfig::kMostPerAddress, values_.perAddress},
   };
   for (const auto& limit : limits) {
     SendMessageW(Item(limit.spin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(limit.edit)), 0);
-    SendMessageW(Item(limit.spin), UDM_SETRANGE32, 0, limit.longest);
+    SendMessageW(Item(limit.spin), UDM_SETRANGE32, limit.lowest, limit.longest);
     SendMessageW(Item(limit.spin), UDM_SETPOS32, 0, limit.value);
   }
   SetItemText(IDC_ALLOW_EDIT, values_.allow);
@@ -66,6 +67,10 @@ bool TSetupF::OnCommand(int id, int notification) {
   values_.greetingSeconds =
       NumberIn(IDC_GREETING_EDIT, 0, server::ServerConfig::kLongestGreeting, values_.greetingSeconds);
   values_.idleSeconds = NumberIn(IDC_IDLE_EDIT, 0, server::ServerConfig::kLongestIdle, values_.idleSeconds);
+  values_.guesses = NumberIn(IDC_GUESSES_EDIT, 0, server::ServerConfig::kMostGuesses, values_.guesses);
+  values_.lockoutMinutes =
+      NumberIn(IDC_LOCKOUT_EDIT, 1, server::ServerConfig::kLongestLockout, values_.lockoutMinutes);
+  values_.perAddress = NumberIn(IDC_PERADDR_EDIT, 1, server::ServerConfig::kMostPerAddress, values_.perAddress);
   values_.allow = ItemText(IDC_ALLOW_EDIT);
   values_.detail = IsDlgButtonChecked(Handle(), IDC_FULL_LOG) == BST_CHECKED;
   values_.oemLabel = IsDlgButtonChecked(Handle(), IDC_OEM_LABEL) == BST_CHECKED;

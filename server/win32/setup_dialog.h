@@ -1,6 +1,7 @@
 #pragma once
 // TSetupF, the settings dialog: the agents' folder, the TCP port, the read
 // time-out, the limits on peers that hold a connection (greeting, idle), the
+// slowing of name guessing, one address's share of the places, the
 // addresses handhelds may connect from, the detailed-log switch and the
 // label of received tables (LANGDRIVER). An
 // address list that cannot be read is told in a message box, and the
@@ -21,6 +22,9 @@ struct SetupValues {
   int idleSeconds = server::ServerConfig::kDefaultIdle;
   std::wstring allow;
   bool oemLabel = false;  // LANGDRIVER=OEM
+  int guesses = server::ServerConfig::kDefaultGuesses;
+  int lockoutMinutes = server::ServerConfig::kDefaultLockout;
+  int perAddress = server::ServerConfig::kDefaultPerAddress;
 };
 
 // Between the dialog's values and CONFIG in Kadrel.ini.

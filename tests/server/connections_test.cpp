@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/ordered_host.h"
+#include "server/texts.h"
 #include "tests/server/exchange_fixture.h"
 
 namespace server_testing {
@@ -53,7 +54,7 @@ TEST_F(Connections, SameAddressKeptApart) {
 
 // A second connection for the same agent announces the table the first is
 // still receiving: the file being filled stays the first one's, the second
-// connection ends without an answer and the log says why. Once the first
+// connection is told so and ends, and the log names the table. Once the first
 // table is whole, a later upload replaces it as usual.
 TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   MakeAgent("Ivan1");
@@ -67,13 +68,10 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   EXPECT_FALSE(Continue(first));
   dm_.TCPServerDisconnect(first);
 
-  EXPECT_EQ(second.Lines(), std::vector<std::string>{"OK"});
+  EXPECT_EQ(second.Lines(), (std::vector<std::string>{"OK", server::TableBusyText("salepay")}));
   EXPECT_TRUE(second.ClosedByServer());
-  auto refused = std::find_if(host_.log.begin(), host_.log.end(), [](std::string line) {
-    // The file as this system names it: SALEPAY.dbf here, salepay.dbf there.
-    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return line.rfind("ip: 10.0.0.8 - cannot open file", 0) == 0 && line.find("salepay.dbf") != std::string::npos;
-  });
+  // The same line on every system, whatever its files do.
+  auto refused = std::find(host_.log.begin(), host_.log.end(), "IP: 10.0.0.8 - " + platform::AnsiToUtf8(server::TableBusyText("salepay")));
   std::string log;
   for (const std::string& line : host_.log) log += line + "\n";
   EXPECT_NE(refused, host_.log.end()) << "the reason is logged:\n" << log;
@@ -88,6 +86,34 @@ TEST_F(Connections, TableBeingReceivedIsNotTakenByAnotherConnection) {
   std::string replaced = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
   ASSERT_EQ(replaced.size(), 353u + 328 + 1);
   EXPECT_EQ(replaced.substr(353, 10), LiveRecord({Right("7", 9)}));
+}
+
+// A connection that dropped while the handheld's lines were still on their
+// way, and whose worker reads them only after the handheld has connected
+// again and sent the table anew: the older connection's header must not
+// throw away the newer, acknowledged upload. It is told so and ends.
+TEST_F(Connections, OlderConnectionNeverReplacesATableANewerOneHasReceived) {
+  MakeAgent("Ivan1");
+  server::MemoryChannel dropped("10.0.0.7"), again("10.0.0.7");
+  dropped.Feed(Greeting("Ivan1"));
+  EXPECT_TRUE(Start(dropped));
+  again.Feed(Greeting("Ivan1") + A("SALEPAY·2\n5\n6\nBYE\n"));
+  EXPECT_FALSE(Start(again));
+  dm_.TCPServerDisconnect(again);
+  // Now the old worker gets to what the handheld had sent before the drop.
+  dropped.Feed(A("SALEPAY·3\n1\n"));
+  dropped.EndWith(server::ReadStatus::Lost);
+  EXPECT_FALSE(Continue(dropped));
+  dm_.TCPServerDisconnect(dropped);
+
+  EXPECT_EQ(dropped.Lines(), (std::vector<std::string>{"OK", server::TableSupersededText("SALEPAY")}));
+  std::string ivan = testing_support::ReadBytes(InFile("Ivan1", "SALEPAY.dbf"));
+  ASSERT_EQ(ivan.size(), 353u + 2 * 328 + 1);
+  EXPECT_EQ(ivan.substr(353, 10), LiveRecord({Right("5", 9)}));
+  EXPECT_EQ(ivan.substr(353 + 328, 10), LiveRecord({Right("6", 9)}));
+  EXPECT_NE(std::find(host_.log.begin(), host_.log.end(),
+                      "IP: 10.0.0.7 - " + platform::AnsiToUtf8(server::TableSupersededText("SALEPAY"))),
+            host_.log.end());
 }
 
 // What the listener tells the data module besides the steps, as the

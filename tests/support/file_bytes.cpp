@@ -26,4 +26,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+std::uint32_t DbfHeaderRecordCount(const std::string& bytes) {
+  if (bytes.size() < 8) throw std::runtime_error("too short for a DBF header");
+  std::uint32_t count = 0;
+  for (int i = 0; i < 4; ++i) count |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 + i])) << (8 * i);
+  return count;
+}
+
 }  // namespace testing_support

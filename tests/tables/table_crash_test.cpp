@@ -1,6 +1,7 @@
 // What a program that dies with a table open leaves in the file: every
-// record posted outside a batch, and every committed batch. The program is a
-// forked child that ends without closing anything.
+// record posted outside a batch, and every committed batch, which the
+// header counts as well. The program is a forked child that ends without
+// closing anything.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,13 +44,14 @@ TEST(TableCrash, PostedRecordsAreInTheFile) {
   struct Case {
     const char* steps;
     int inFile;
+    std::uint8_t counted;  // by the header
   };
   const Case cases[] = {
-      {"PPP", 3},     // each record goes to the file as it is posted
-      {"BPPPC", 3},   // a committed batch
-      {"BPPP", 0},    // a batch still open is lost with the program
-      {"BPPCBP", 2},  // the committed part of a later batch stays
-      {"BPPCP", 3},   // after a commit records go straight to the file again
+      {"PPP", 3, 0},     // each record goes to the file as it is posted; the count at close
+      {"BPPPC", 3, 3},   // a committed batch, counted as it reaches the file
+      {"BPPP", 0, 0},    // a batch still open is lost with the program
+      {"BPPCBP", 2, 2},  // the committed part of a later batch stays
+      {"BPPCP", 3, 2},   // after a commit records go straight to the file again
   };
   int file = 0;
   for (const Case& c : cases) {
@@ -62,8 +64,7 @@ TEST(TableCrash, PostedRecordsAreInTheFile) {
     std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), kHeaderLength + c.inFile * kRecordLength + 1);
     EXPECT_EQ(bytes.back(), '\x1A');
-    // The header's count is written at close, which never came.
-    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+    EXPECT_EQ(bytes.substr(4, 4), std::string(1, static_cast<char>(c.counted)) + std::string(3, '\0'));
 
     TDBaseTable table(path);
     table.Open();

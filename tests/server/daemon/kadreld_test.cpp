@@ -4,23 +4,7 @@
 // leaves, and a port already in use.
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <optional>
-#include <thread>
-
-#include "platform/codepage.h"
-#include "platform/file.h"
-#include "tables/schema.h"
-#include "tables/table.h"
-#include "tools/program_driver/child_process.h"
-#include "tests/server/net/loopback_client.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/table_maker.h"
-#include "tests/support/temp_dir.h"
-#include "tools/common/typed_value_text.h"
+#include "tests/server/daemon/kadreld_fixture.h"
 
 using program_driver::ChildProcess;
 using program_driver::Finished;
@@ -29,105 +13,13 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-namespace {
-
-const std::string kLocal = "IP: 127.0.0.1";
-
+using testing_support::AwaitFileText;
+using testing_support::Contains;
+using testing_support::Kadreld;
+using testing_support::kLocal;
 using testing_support::MakeTable;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Waits until the file holds `part` (a running program writes it); false
-// when the generous limit passes first.
-bool AwaitFileText(const std::string& path, const std::string& part,
-                   std::chrono::seconds limit = std::chrono::seconds(60)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (platform::FileExists(path) && Contains(ReadBytes(path), part)) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-class Kadreld : public ::testing::Test {
-protected:
-  void SetUp() override {
-    agents_ = dir_.File("agents");
-    ivan_ = agents_ + "/Ivan1";
-    for (const std::string& folder : {agents_, ivan_, ivan_ + "/OUT"}) ASSERT_TRUE(platform::MakeDirectory(folder));
-    ini_ = dir_.File("Kadrel.ini");
-    WriteSettings(0, false);
-  }
-
-  void WriteSettings(int port, bool detail) {
-    WriteBytes(ini_, "[CONFIG]\r\nPATH=" + agents_ + "\r\nPORT=" + std::to_string(port) +
-                         "\r\nTIMEOUT=1\r\nDETAIL=" + (detail ? "1" : "0") + "\r\n");
-  }
-
-  void MakeOfficeTables() {
-    using tables::Flavour;
-    using tables::TableId;
-    MakeTable(ivan_ + "/OUT/ARTICLE.DBF", Flavour::Server, TableId::ARTICLE,
-              {{{0, "5"}, {3, "10"}, {2, "2.5"}}, {{0, "6"}, {3, "0"}, {2, "3"}}});
-    MakeTable(ivan_ + "/OUT/CLIENT.DBF", Flavour::Server, TableId::CLIENT,
-              {{{0, "7"}, {3, "120.5"}, {6, platform::Utf8ToAnsi("Иванов")}, {2, "1"}}});
-  }
-
-  // A sales table as the conduit writes it.
-  std::string MakeSales() {
-    std::string path = dir_.File("SALE.dbf");
-    MakeTable(path, tables::Flavour::Conduit, tables::TableId::SALE,
-              {{{0, "1"}, {1, "7"}, {4, "25.12.2006"}, {5, "150.5"}, {14, "T"}},
-               {{0, "2"}, {1, "7"}, {4, "26.12.2006"}, {5, "10"}, {14, "F"}}});
-    return path;
-  }
-
-  // Starts kadreld and returns the port it listens on, or 0 when it tells none.
-  int Start() {
-    std::vector<std::string> args{"--config", ini_, "--bind", "127.0.0.1"};
-    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
-    server_ = std::make_unique<ChildProcess>(KADRELD, args, StdoutPath());
-    std::optional<std::string> line = server_->ReadErrorLine();
-    firstErrorLine_ = line.value_or("");
-    if (!line) return 0;
-    const std::string marker = "listening on 127.0.0.1:";
-    std::size_t at = line->find(marker);
-    return at == std::string::npos ? 0 : std::stoi(line->substr(at + marker.size()));
-  }
-
-  int Stop(int signal = SIGTERM) {
-    server_->Signal(signal);
-    return server_->Wait();
-  }
-
-  Finished Handheld(const std::vector<std::string>& args) { return program_driver::RunProgram(HANDHELD, args, dir_.Path()); }
-
-  std::string StdoutPath() const { return dir_.File("kadreld-" + std::to_string(runs_) + ".out"); }
-
-  // The texts of the log lines on standard output, each without its time stamp.
-  std::vector<std::string> LogTexts() const {
-    std::vector<std::string> texts;
-    for (const std::string& line : testing_support::ReadLines(StdoutPath())) {
-      std::size_t at = line.find(" : ");
-      texts.push_back(at == std::string::npos ? "<no time stamp> " + line : line.substr(at + 3));
-    }
-    return texts;
-  }
-
-  // What Kadrel.log must hold for the run: its lines in ANSI, CR LF, one empty line.
-  std::string LogBlock() const {
-    std::string block;
-    for (const std::string& line : testing_support::ReadLines(StdoutPath())) block += platform::Utf8ToAnsi(line) + "\r\n";
-    return block + "\r\n";
-  }
-
-  TempDir dir_;
-  std::string agents_, ivan_, ini_;
-  std::unique_ptr<ChildProcess> server_;
-  std::string firstErrorLine_;  // what kadreld told first on standard error
-  std::vector<std::string> extraArgs_;  // after the settings and the address
-  int runs_ = 0;
-};
+namespace {
 
 TEST_F(Kadreld, ServesACompleteExchangeOfTheHandheldTool) {
   MakeOfficeTables();
@@ -292,8 +184,8 @@ TEST_F(Kadreld, LogOptionNamesTheLogFileInsteadOfTheOneBesideTheSettings) {
 }
 
 // Killed in the middle of an upload, the daemon leaves every record whose
-// line it had handled before it waited for the next one, and every log line
-// it had written.
+// line it had handled before it waited for the next one, counted by the
+// header as the office's programs read it, and every log line it had written.
 TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
   WriteSettings(0, true);
   int port = Start();
@@ -316,24 +208,26 @@ TEST_F(Kadreld, KilledMidUploadLeavesTheRecordsAndTheLogSoFar) {
   received.Open();
   int stored = 0;
   for (; !received.Eof(); received.Next()) EXPECT_EQ(received.AsInteger(0), ++stored);
+  EXPECT_EQ(received.RecordCount(), static_cast<std::uint32_t>(stored));
+  EXPECT_EQ(received.TornTailBytes(), 0u);
   received.Close();
-  EXPECT_GE(stored, 50);
+  EXPECT_EQ(stored, 51);
   const std::string log = dir_.File("Kadrel.log");
   ASSERT_TRUE(platform::FileExists(log));
   std::string written = ReadBytes(log);
-  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
-  EXPECT_TRUE(Contains(written, platform::Utf8ToAnsi(" - Прием таблицы SALEPAY: 60\r\n")));
-  EXPECT_FALSE(Contains(written, platform::Utf8ToAnsi("Завершение работы;")));
+  EXPECT_TRUE(Contains(written, std::string(" : Начало работы;\r\n")));
+  EXPECT_TRUE(Contains(written, std::string(" - Прием таблицы SALEPAY: 60\r\n")));
+  EXPECT_FALSE(Contains(written, std::string("Завершение работы;")));
 }
 
 TEST_F(Kadreld, LogFileHoldsEachLineWhileTheServerRuns) {
   int port = Start();
   ASSERT_NE(port, 0);
   const std::string log = dir_.File("Kadrel.log");
-  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(" : Начало работы;\r\n")));
+  EXPECT_TRUE(AwaitFileText(log, std::string(" : Начало работы;\r\n")));
   Finished handheld = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Ivan1"});
   ASSERT_EQ(handheld.exitCode, 0) << handheld.err;
-  EXPECT_TRUE(AwaitFileText(log, platform::Utf8ToAnsi(kLocal + " - Соединение завершено\r\n")));
+  EXPECT_TRUE(AwaitFileText(log, kLocal + " - Соединение завершено\r\n"));
   EXPECT_EQ(Stop(), 0);
   // The same lines as on standard output, and the empty line at the end.
   EXPECT_EQ(ReadBytes(log), LogBlock());

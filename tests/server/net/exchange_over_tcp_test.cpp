@@ -20,6 +20,7 @@
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/server/net/recording_tcp_host.h"
+#include "tests/server/net/loopback_client.h"
 #include "tests/support/table_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/typed_value_text.h"
@@ -47,6 +48,9 @@ protected:
     ASSERT_TRUE(platform::MakeDirectory(dir_.File("agents")));
     listener_.SetLocalAddress("127.0.0.1");
     listener_.SetListenPort(0);
+    // Most handhelds here come from 127.0.0.1; the share of one address is
+    // tested where it is set.
+    listener_.SetPerAddressLimit(server::Listener::kMaxConnections);
     listener_.Start();
   }
 
@@ -254,6 +258,94 @@ TEST_F(ExchangeOverTcp, HandheldsThatReconnectRightAfterByeAreAllServed) {
   std::ostringstream out;
   EXPECT_EQ(handheld::Load(options, out), 0);
   EXPECT_NE(out.str().find(std::to_string(kHandhelds * options.repeat * 2) + " records"), std::string::npos) << out.str();
+}
+
+// The rules for peers that do not play fair, as both programs keep them on
+// their own system: clients from several loopback addresses.
+class ExchangeRulesOverTcp : public ExchangeOverTcp {
+protected:
+  static std::string Greeting(const std::string& agent) {
+    return std::string("\x01\xFF") + static_cast<char>(agent.size()) + agent;
+  }
+  // A handheld from `from` that greets as `agent` and is answered `reply`.
+  std::unique_ptr<testing_support::LoopbackClient> Greeted(const std::string& from, const std::string& agent,
+                                                           const std::string& reply = "OK") {
+    auto client = std::make_unique<testing_support::LoopbackClient>(Port(), from);
+    client->Send(Greeting(agent));
+    EXPECT_EQ(client->ReadLine(), reply) << from << " " << agent;
+    return client;
+  }
+  void Guessing(int guesses, int lockoutSeconds) {
+    server::RunningSettings settings;
+    settings.guesses = guesses;
+    settings.lockoutSeconds = lockoutSeconds;
+    host_.Change(settings);
+  }
+};
+
+TEST_F(ExchangeRulesOverTcp, OneAddressHoldsAtMostItsShareOfThePlaces) {
+  AgentFolder("Ivan1");
+  listener_.SetPerAddressLimit(2);
+  auto first = Greeted("127.0.0.2", "Ivan1");
+  auto second = Greeted("127.0.0.2", "Ivan1");
+  testing_support::LoopbackClient third(Port(), "127.0.0.2");
+  third.Send(Greeting("Ivan1"));
+  EXPECT_TRUE(third.EndsWithNothingSent());
+  auto other = Greeted("127.0.0.3", "Ivan1");
+  listener_.Stop();
+}
+
+TEST_F(ExchangeRulesOverTcp, AddressThatGuessesNamesIsRefusedWhileOthersAreServed) {
+  AgentFolder("Ivan1");
+  Guessing(2, 600);
+  Greeted("127.0.0.2", "Petr", Ansi("Нет папки."));
+  Greeted("127.0.0.2", "Anna", Ansi("Нет папки."));
+  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Подбор имени агента: 2 неизвестных имен за 10 мин., адрес заблокирован на 10 мин.")));
+  testing_support::LoopbackClient locked(Port(), "127.0.0.2");
+  locked.Send(Greeting("Ivan1"));
+  EXPECT_TRUE(locked.EndsWithNothingSent());
+  Greeted("127.0.0.3", "Ivan1");
+  listener_.Stop();
+}
+
+TEST_F(ExchangeRulesOverTcp, LockOutEndsWithALineOfItsOwnAndTheAddressIsServedAgain) {
+  AgentFolder("Ivan1");
+  Guessing(1, 1);
+  Greeted("127.0.0.2", "Petr", Ansi("Нет папки."));
+  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Блокировка адреса снята")));
+  Greeted("127.0.0.2", "Ivan1");
+  listener_.Stop();
+  std::vector<std::string> lines = host_.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "IP: 127.0.0.2" + Ansi(" - Блокировка адреса снята")), 1);
+}
+
+// Whatever the system does with a file that another connection holds, the
+// second upload of a table being received is refused by one rule, and a
+// handheld that comes back after its connection ended sends it anew.
+TEST_F(ExchangeRulesOverTcp, SecondUploadOfATableBeingReceivedIsRefusedByName) {
+  std::string ivan = AgentFolder("Ivan1");
+  auto first = Greeted("127.0.0.2", "Ivan1");
+  first->Send(Ansi("SALEPAY·3\n1·7·25.12.2006\n"));
+  ASSERT_TRUE(host_.WaitForLine(Ansi(" - Прием таблицы SALEPAY: 3")));
+  auto second = Greeted("127.0.0.3", "Ivan1");
+  second->Send(Ansi("salepay·1\n9·7·25.12.2006\nBYE\n"));
+  const std::string busy = Ansi("Таблица 'salepay' уже принимается другим соединением, прием отклонен");
+  EXPECT_EQ(second->ReadLine(), busy);
+  EXPECT_NE(second->ReadToEnd().end, testing_support::LoopbackClient::End::StillOpen);
+  ASSERT_TRUE(host_.WaitForLine(" - " + busy));
+
+  first->Close();
+  ASSERT_TRUE(host_.WaitForLine("IP: 127.0.0.2" + Ansi(" - Соединение завершено")));
+  auto again = Greeted("127.0.0.2", "Ivan1");
+  again->Send(Ansi("SALEPAY·1\n5·7·25.12.2006\nBYE\n"));
+  EXPECT_NE(again->ReadToEnd().end, testing_support::LoopbackClient::End::StillOpen);
+  listener_.Stop();
+
+  tables::Table received(tables::Flavour::Server, ivan + Separator() + "IN" + Separator() + "SALEPAY.dbf");
+  received.Open();
+  EXPECT_EQ(received.RecordCount(), 1u);
+  EXPECT_EQ(received.AsInteger(0), 5);
+  received.Close();
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ protected:
     listener_ = std::make_unique<Listener>(*handler_);
     listener_->SetLocalAddress("127.0.0.1");
     listener_->SetListenPort(0);
+    // The clients all come from 127.0.0.1: each may take every place.
+    listener_->SetPerAddressLimit(Listener::kMaxConnections);
     listener_->Start();
   }
   int Port() const { return listener_->Port(); }
@@ -215,6 +217,7 @@ TEST_F(ListenerTest, HandheldThatReconnectsAfterTheCloseFindsAPlace) {
   Listener listener(ending);
   listener.SetLocalAddress("127.0.0.1");
   listener.SetListenPort(0);
+  listener.SetPerAddressLimit(Listener::kMaxConnections);
   listener.Start();
   auto served = [&] {
     auto client = std::make_unique<LoopbackClient>(listener.Port());
@@ -250,6 +253,7 @@ TEST_F(ListenerTest, AddressOutsideTheAllowListIsClosedUnreadAndToldOnce) {
   listener_->SetListenPort(0);
   listener_->SetLocalAddress("127.0.0.1");
   listener_->SetAllowList("127.0.0.1, 10.0.0.0/8");
+  listener_->SetPerAddressLimit(Listener::kMaxConnections);
   listener_->Start();
 
   LoopbackClient stranger(Port(), "127.0.0.2");

@@ -147,7 +147,7 @@ TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   TempDir dir;
   std::string path = dir.File("Kadrel.ini");
   WriteBytes(path, "[LOCATION]\r\nTOP=5\r\n");
-  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true, 20, 600, "192.168.1.0/24", true});
+  server::WriteServerConfig(path, {"C:\\Agents\\", 18002, 3, true, 20, 600, "192.168.1.0/24", true, 4, 30, 2});
   ServerConfig config = server::ReadServerConfig(path);
   EXPECT_EQ(config.path, "C:\\Agents\\");
   EXPECT_EQ(config.port, 18002);
@@ -157,10 +157,13 @@ TEST(ServerSettings, ConfigWrittenReadsBackAndLeavesLocationAlone) {
   EXPECT_EQ(config.idle, 600);
   EXPECT_EQ(config.allow, "192.168.1.0/24");
   EXPECT_TRUE(config.oemLanguageDriver);
+  EXPECT_EQ(config.guesses, 4);
+  EXPECT_EQ(config.lockout, 30);
+  EXPECT_EQ(config.perAddress, 2);
   EXPECT_EQ(server::ReadWindowPlacement(path).top, 5);
   EXPECT_EQ(ReadBytes(path),
             "[LOCATION]\r\nTOP=5\r\n\r\n[CONFIG]\r\nPATH=C:\\Agents\\\r\nPORT=18002\r\nTIMEOUT=3\r\nDETAIL=1\r\n"
-            "GREETING=20\r\nIDLE=600\r\nALLOW=192.168.1.0/24\r\nLANGDRIVER=OEM\r\n");
+            "GREETING=20\r\nIDLE=600\r\nALLOW=192.168.1.0/24\r\nLANGDRIVER=OEM\r\nGUESSES=4\r\nLOCKOUT=30\r\nPERADDR=2\r\n");
 }
 
 TEST(ServerSettings, WindowPlacementDefaultsAndRoundTrip) {

@@ -250,6 +250,33 @@ TEST_F(KadrelWindow, SettingsDialogShowsAndSavesTheConnectionLimitsAndAllowList)
   Close();
 }
 
+TEST_F(KadrelWindow, SettingsDialogShowsAndSavesTheGuessingAndShareLimits) {
+  WriteSettings("GUESSES=0\r\nLOCKOUT=60\r\n");
+  Start();
+  auto answer = WhenWindowAppears(L"Настройки", [](HWND dialog) {
+    std::wstring shown = testing_support::WindowText(GetDlgItem(dialog, IDC_GUESSES_EDIT)) + L"|" +
+                         testing_support::WindowText(GetDlgItem(dialog, IDC_LOCKOUT_EDIT)) + L"|" +
+                         testing_support::WindowText(GetDlgItem(dialog, IDC_PERADDR_EDIT));
+    SetDlgItemTextW(dialog, IDC_GUESSES_EDIT, L"4");
+    SetDlgItemTextW(dialog, IDC_LOCKOUT_EDIT, L"30");
+    SetDlgItemTextW(dialog, IDC_PERADDR_EDIT, L"99");  // held to the ten places
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return shown;
+  });
+  Command(IDM_PARAMETERS);
+  EXPECT_EQ(testing_support::Await(answer), L"0|60|5");
+
+  platform::IniFile ini(dir_.File("Kadrel.ini"));
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "GUESSES", -1), 4);
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "LOCKOUT", -1), 30);
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "PERADDR", -1), 10);
+  server::RunningSettings running = app_->Host().Settings();
+  EXPECT_EQ(running.guesses, 4);
+  EXPECT_EQ(running.lockoutSeconds, 30 * 60);
+  EXPECT_TRUE(app_->Listener().IsListening());
+  Close();
+}
+
 TEST_F(KadrelWindow, UnreadableAllowListIsToldAndTheDialogStaysOpen) {
   WriteSettings();
   Start();
