@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "installer/win32/file_version_info.h"
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/file_version_info.h"
+#include "installer/system/win32/system_folders.h"
 
 installer::MacroFolders HostMacroFolders() { return installer::SystemMacroFolders(); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/command_options.h"
+#include "installer/entry/command_options.h"
 #include "installer/corvane_types.h"
 #include "installer/run_rules.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <thread>
 
-#include "installer/win32/feature_page_res.h"
-#include "installer/win32/folder_page_res.h"
-#include "installer/win32/message_page_res.h"
-#include "installer/win32/wizard_window_res.h"
+#include "installer/wizard/win32/feature_page_res.h"
+#include "installer/wizard/win32/folder_page_res.h"
+#include "installer/wizard/win32/message_page_res.h"
+#include "installer/wizard/win32/wizard_window_res.h"
 #include "platform/codepage.h"
 #include "platform/console_text.h"
 #include "platform/wide_text.h"

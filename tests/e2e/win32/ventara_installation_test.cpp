@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/directory.h"
