@@ -67,7 +67,7 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
   in.WriteLog("Creating form");
   TWizardOutcome wizard = TWizardOutcome::Finished;
   if (!in.silentMode || in.silentShowPreInstallMessage || in.silentShowUserSelection) {
-    wizard = ShowInstallationWizard(in, ui, TWizardStart::Welcome);
+    wizard = ShowInstallationWizard(in, ui, TWizardStart::Welcome, RunInstallation);
   } else {
     in.WriteLog("Silent mode with overrides");
     ChooseEveryHotSyncUser(in);
@@ -81,7 +81,7 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
       return TInstallationOutcome::Failed;
     }
     if (in.silentShowPostInstallMessage)
-      wizard = ShowInstallationWizard(in, ui, TWizardStart::PostInstallationMessage);
+      wizard = ShowInstallationWizard(in, ui, TWizardStart::PostInstallationMessage, RunInstallation);
   }
   if (wizard == TWizardOutcome::Cancelled)
     return in.runFailed ? TInstallationOutcome::Failed : TInstallationOutcome::Cancelled;

@@ -1,6 +1,9 @@
 #pragma once
 // The installation wizard: the pages that walk the person through the
-// installation, whose progress page performs the installation run.
+// installation, whose progress page performs the installation run it is
+// given.
+#include "installer/progress_view.h"
+
 class TPalmInstaller;
 class TInstallerUi;
 
@@ -14,6 +17,6 @@ enum class TWizardStart {
 };
 
 // Shows the wizard modally until the person finishes or cancels it.
-TWizardOutcome ShowInstallationWizard(TPalmInstaller& in, TInstallerUi& ui, TWizardStart start);
+TWizardOutcome ShowInstallationWizard(TPalmInstaller& in, TInstallerUi& ui, TWizardStart start, TRunner run);
 
 }  // namespace installer

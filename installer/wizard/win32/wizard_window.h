@@ -15,8 +15,8 @@
 #include <string>
 
 #include "installer/installer_ui.h"
+#include "installer/progress_view.h"
 #include "installer/wizard/wizard_navigation.h"
-#include "installer/steps/win32/installation_run.h"
 #include "installer/wizard/win32/installation_wizard.h"
 #include "installer/wizard/win32/wizard_dialog.h"
 #include "installer/wizard/win32/wizard_handles.h"
@@ -46,13 +46,13 @@ private:
 
 class TfrmInstallationWizard : public WizardDialog, public TProgressView {
 public:
-  // What the progress page performs: the installation run; tests of the
-  // pages alone give one that records what reached it.
-  using TRunner = std::function<TRunOutcome(TPalmInstaller&, TProgressView&)>;
+  // What the progress page performs: the installation run that the entry
+  // hands over; tests of the pages alone give one that records what reached it.
+  using TRunner = installer::TRunner;
 
   // `in` may be null: the window then opens on its welcome page and refuses
   // to move, saying the settings have not been loaded.
-  TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start, TRunner run = RunInstallation);
+  TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start, TRunner run);
   ~TfrmInstallationWizard() override;
 
   TWizardOutcome Outcome() const { return cancelled_ ? TWizardOutcome::Cancelled : TWizardOutcome::Finished; }

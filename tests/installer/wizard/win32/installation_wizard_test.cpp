@@ -307,8 +307,14 @@ INSTANTIATE_TEST_SUITE_P(Overrides, WizardSilentTest, testing::ValuesIn(kSilentC
                            return name;
                          });
 
+// For a wizard that must end before its progress page.
+TRunOutcome NoRun(TPalmInstaller&, TProgressView&) {
+  ADD_FAILURE() << "the wizard ran the installation";
+  return TRunOutcome::Completed;
+}
+
 TEST_F(WizardTest, WithoutSettingsTheButtonsSaySo) {
-  wizard = std::make_unique<TfrmInstallationWizard>(nullptr, ui, TWizardStart::Welcome);
+  wizard = std::make_unique<TfrmInstallationWizard>(nullptr, ui, TWizardStart::Welcome, NoRun);
   ASSERT_TRUE(wizard->OpenModeless(nullptr));
   Next();
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -336,7 +342,7 @@ TEST_F(WizardTest, ShownModallyItEndsAsThePersonEndsIt) {
       SendMessageW(cancel, BM_CLICK, 0, 0);
       return caption;
     });
-    EXPECT_EQ(ShowInstallationWizard(in, ui, c.start), c.outcome);
+    EXPECT_EQ(ShowInstallationWizard(in, ui, c.start, NoRun), c.outcome);
     EXPECT_EQ(pressed.get(), c.button);
   }
 }
