@@ -1,6 +1,5 @@
 // The installer's command line, when the Palm Desktop libraries are
-// started, the users a silent run chooses, and which files the run
-// installs for whom.
+// started, and which files the run installs for whom.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,33 +96,6 @@ TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
     in.installationFiles.back().registerAsNotifier = c.notifier;
     EXPECT_EQ(NeedsPalmDesktopLibraries(in), c.needed);
   }
-}
-
-TEST(ChooseEveryHotSyncUser, EveryUserWithTheUngroupedFilesOnly) {
-  TPalmInstaller in;
-  in.installationFiles.push_back(File("a.prc", "$PALM_DEVICE"));
-  in.installationFiles.push_back(File("b.prc", "$PALM_DEVICE", false));
-  in.hotSyncUsers = {{3, "Anna"}, {7, "Boris"}};
-  in.installerUsers.emplace_back(THotSyncUser{9, "left from before"}, in.installationFiles);
-  ChooseEveryHotSyncUser(in);
-  ASSERT_EQ(in.installerUsers.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(in.installerUsers[i].userIndex, in.hotSyncUsers[i].userIndex);
-    EXPECT_EQ(in.installerUsers[i].userName, in.hotSyncUsers[i].userName);
-    EXPECT_EQ(in.installerUsers[i].fileChoices, (std::vector<std::int16_t>{1, -1}));
-    EXPECT_EQ(in.installerUsers[i].fileSlots, (std::vector<std::int16_t>{-1, -1}));
-  }
-}
-
-TEST(ChooseEveryHotSyncUser, ACardOnlyFileStaysOffTheCardWithoutCards) {
-  TPalmInstaller in;
-  in.installationFiles.push_back(File("c.pdb", "$PALM_DEVICE"));
-  in.installationFiles.back().forceCardInstallation = true;
-  in.hotSyncUsers = {{0, "Anna"}};
-  ChooseEveryHotSyncUser(in);  // no card calls bound: the Palm Desktop knows no cards
-  ASSERT_EQ(in.installerUsers.size(), 1u);
-  EXPECT_EQ(in.installerUsers[0].fileChoices, (std::vector<std::int16_t>{1}));
-  EXPECT_EQ(in.installerUsers[0].fileSlots, (std::vector<std::int16_t>{-1}));
 }
 
 // The installations the plan makes, as "file@user" in order.

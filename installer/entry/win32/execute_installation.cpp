@@ -7,6 +7,7 @@
 #include "installer/installer_ui.h"
 #include "installer/path_macros.h"
 #include "installer/run_rules.h"
+#include "installer/user_choice.h"
 #include "installer/steps/win32/installation_run.h"
 #include "installer/wizard/win32/installation_wizard.h"
 #include "installer/system/win32/user_rights.h"
@@ -70,7 +71,7 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
     wizard = ShowInstallationWizard(in, ui, TWizardStart::Welcome, RunInstallation);
   } else {
     in.WriteLog("Silent mode with overrides");
-    ChooseEveryHotSyncUser(in);
+    ChooseEveryUserCardFilesOnFirstCard(in);
     TSilentProgress progress(ui);
     try {
       if (RunInstallation(in, progress) == TRunOutcome::Cancelled) return TInstallationOutcome::Cancelled;

@@ -4,7 +4,7 @@
 #include "installer/choice_queries.h"
 #include "installer/corvane_types.h"
 #include "installer/installer_ui.h"
-#include "installer/wizard/wizard_navigation.h"
+#include "installer/user_choice.h"
 #include "installer/wizard/win32/feature_page_res.h"
 #include "installer/wizard/win32/wizard_text.h"
 #include "platform/exception.h"
@@ -118,11 +118,7 @@ std::vector<TCardSlot> FeaturePage::CardsOf(const TInstallerUser& user) const {
 }
 
 void FeaturePage::Prepare() {
-  // A product that needs no HotSync user still offers its groups: the
-  // choices are kept for the computer itself, an entry that names no user.
-  TWizardFacts facts = WizardFacts(in_);
-  if (in_.installerUsers.empty() && !facts.usesHandheld && !facts.usesPalmUserFolder)
-    in_.installerUsers.emplace_back(THotSyncUser{-1, ""}, in_.installationFiles);
+  ChooseComputerWhenNoUserIsNeeded(in_);
 
   bool several = in_.installerUsers.size() >= 2;
   for (int id : {IDC_FEATURE_USER_LABEL, IDC_FEATURE_USERS, IDC_FEATURE_SHARE}) ShowItem(id, several);

@@ -7,6 +7,8 @@
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
 #include "installer/path_text.h"
+#include "installer/user_choice.h"
+#include "installer/wizard/wizard_pages.h"
 #include "installer/wizard/win32/feature_page.h"
 #include "installer/wizard/win32/folder_page.h"
 #include "installer/wizard/win32/message_page.h"
@@ -185,10 +187,9 @@ void TfrmInstallationWizard::SetButton(int id, const wchar_t* caption, bool visi
   EnableItem(id, enabled);
 }
 
-void TfrmInstallationWizard::ShowWizardPanel(WizardDialog& content, const std::string& title,
-                                             const std::string& question) {
-  SetDlgItemTextW(header_->Handle(), IDC_HEADER_TITLE, Wide(title).c_str());
-  SetDlgItemTextW(header_->Handle(), IDC_HEADER_QUESTION, Wide(question).c_str());
+void TfrmInstallationWizard::ShowWizardPanel(WizardDialog& content, const TPageHeading& heading) {
+  SetDlgItemTextW(header_->Handle(), IDC_HEADER_TITLE, Wide(heading.title).c_str());
+  SetDlgItemTextW(header_->Handle(), IDC_HEADER_QUESTION, Wide(heading.question).c_str());
   ShowWindow(header_->Handle(), SW_SHOW);
   ShowItem(IDC_HEADER_LINE, true);
   ShowWindow(content.Handle(), SW_SHOW);
@@ -231,64 +232,53 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   if (number >= 1 && number <= 5) EnableItem(IDC_WIZARD_BACK, true);
   if (page == TWizardPage::Welcome) EnableItem(IDC_WIZARD_BACK, false);
 
-  std::string product = in_ ? in_->productName : std::string();
+  const TWizardPageTexts& texts = PageTexts(page);
+  if (texts.shownLog) Log(texts.shownLog);
+  const TPageHeading heading = PageHeading(in_, page);
   HWND welcomeTitle = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE);
   HWND welcomeText = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TEXT);
   switch (page) {
     case TWizardPage::Welcome:
-      Log("initializing introduction");
-      SetWindowTextW(welcomeTitle, Wide("Welcome to the Quillon Corvane Wizard for " + product).c_str());
-      SetWindowTextW(welcomeText,
-                     Wide("This wizard will walk you through the steps necessary to install " + product).c_str());
+      SetWindowTextW(welcomeTitle, Wide(heading.title).c_str());
+      SetWindowTextW(welcomeText, Wide(heading.question).c_str());
       FitWelcomeTexts();
       ShowWindow(welcome_->Handle(), SW_SHOW);
       break;
     case TWizardPage::PreInstallMessage:
-      Log("initializing pre installation message");
       message_->Load(in_->preInstallMessageFile);
       message_->ShowLicence(in_->showLicenseAgreement);
       if (in_->showLicenseAgreement && in_->hasDefaultAcceptance) message_->Select(in_->defaultAccept);
-      ShowWizardPanel(*message_, in_->preInstallTitle, in_->preInstallCaption);
+      ShowWizardPanel(*message_, heading);
       break;
     case TWizardPage::InstallFolder:
-      Log("initializing directory selection");
       Log("initially set to " + in_->installationDirectory);
       folder_->Prepare();
-      ShowWizardPanel(*folder_, "Select a Folder",
-                      "Please select the folder where you would like to install " + product + ".");
+      ShowWizardPanel(*folder_, heading);
       break;
     case TWizardPage::Features:
-      Log("initializing file/group selection");
       features_->Prepare();
-      ShowWizardPanel(*features_, "Installation Options for " + product,
-                      "Select the components that you wish to install");
+      ShowWizardPanel(*features_, heading);
       break;
     case TWizardPage::UserSelection:
-      Log("initializing user selection");
       if (users_->Empty()) {
         Log("starting multiple installs");
         for (const THotSyncUser& user : in_->hotSyncUsers)
           users_->Add(user.userName, in_->installerUsers.empty() || IsUserSelected(*in_, user.userIndex));
       }
-      ShowWizardPanel(*users_, "Select Users for Installation",
-                      "Check each HotSync User that should have this program installed.");
+      ShowWizardPanel(*users_, heading);
       break;
     case TWizardPage::ShortcutFolder:
-      Log("initializing shortcut directory selection");
       shortcut_->Prepare(GetProgramsMenuFolder());
-      ShowWizardPanel(
-          *shortcut_, "Select a Shortcut Location",
-          "Please select the folder on the Start Menu where you would like to create shortcuts for " + product + ".");
+      ShowWizardPanel(*shortcut_, heading);
       break;
     case TWizardPage::Progress:
-      RunProgressPage();
+      RunProgressPage(heading);
       break;
     case TWizardPage::PostInstallMessage:
-      Log("initializing post installation message");
       message_->Load(in_->postInstallMessageFile);
       message_->ShowLicence(false);
       EnableItem(IDC_WIZARD_BACK, false);
-      ShowWizardPanel(*message_, in_->postInstallTitle, in_->postInstallCaption);
+      ShowWizardPanel(*message_, heading);
       if (in_->silentMode && in_->silentShowPostInstallMessage) {
         if (hiddenForRun_) {
           ShowWindow(Handle(), SW_SHOW);
@@ -299,9 +289,8 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       }
       break;
     case TWizardPage::Final:
-      Log("initializing final form");
-      SetWindowTextW(welcomeTitle, L"Installation Complete.");
-      SetWindowTextW(welcomeText, Wide(product + " is now installed.").c_str());
+      SetWindowTextW(welcomeTitle, Wide(heading.title).c_str());
+      SetWindowTextW(welcomeText, Wide(heading.question).c_str());
       FitWelcomeTexts();
       ShowWindow(welcome_->Handle(), SW_SHOW);
       SetButton(IDC_WIZARD_NEXT, L"Finish", true, true);
@@ -314,17 +303,6 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   }
 }
 
-void TfrmInstallationWizard::ChooseAllUsers() {
-  in_->installerUsers.clear();
-  for (const THotSyncUser& user : in_->hotSyncUsers) in_->installerUsers.emplace_back(user, in_->installationFiles);
-}
-
-void TfrmInstallationWizard::ChooseFirstUser() {
-  Log("one user");
-  in_->installerUsers.clear();
-  if (!in_->hotSyncUsers.empty()) in_->installerUsers.emplace_back(in_->hotSyncUsers.front(), in_->installationFiles);
-}
-
 void TfrmInstallationWizard::Go(const TNavigation& route) {
   if (!route.moves) return;
   bool stays = false;
@@ -333,10 +311,11 @@ void TfrmInstallationWizard::Go(const TNavigation& route) {
       case TWizardAction::None:
         break;
       case TWizardAction::ChooseAllUsers:
-        ChooseAllUsers();
+        ChooseEveryUser(*in_);
         break;
       case TWizardAction::ChooseFirstUser:
-        ChooseFirstUser();
+        Log("one user");
+        ChooseFirstUser(*in_);
         break;
       case TWizardAction::HideWindow:
         ShowWindow(Handle(), SW_HIDE);
@@ -352,24 +331,18 @@ void TfrmInstallationWizard::Go(const TNavigation& route) {
 }
 
 bool TfrmInstallationWizard::CheckPage() {
+  for (const char* line : PageTexts(currentPage_).checkLogs)
+    if (line) Log(line);
   switch (currentPage_) {
     case TWizardPage::PreInstallMessage:
-      Log("Validating preInstall Message");
       return LicencePageAccepts(message_->LicenceShown(), message_->AcceptSelected());
     case TWizardPage::InstallFolder:
-      Log("Validating Directory Selection");
       in_->installationDirectory = folder_->ChosenFolder();
       return PathDriveExists(in_->installationDirectory);
     case TWizardPage::Features:
-      Log("Validating FileGroups");
-      Log("Validating File Groups");
       return features_->Check();
     case TWizardPage::UserSelection: {
-      Log("Validating User Selection");
-      std::vector<bool> ticks = users_->Ticks();
-      in_->installerUsers.clear();
-      for (std::size_t i = 0; i < ticks.size() && i < in_->hotSyncUsers.size(); ++i)
-        if (ticks[i]) in_->installerUsers.emplace_back(in_->hotSyncUsers[i], in_->installationFiles);
+      ChooseTickedUsers(*in_, users_->Ticks());
       switch (CheckUserSelection(in_->installerUsers.size(), WizardFacts(*in_).usesPalmUserFolder)) {
         case TUserSelectionVerdict::Pass:
           return true;
@@ -382,7 +355,6 @@ bool TfrmInstallationWizard::CheckPage() {
       return false;
     }
     case TWizardPage::ShortcutFolder: {
-      Log("Validating ShortcutDirectory Selection");
       std::string folder = shortcut_->ChosenFolder();
       if (HasInvalidPathChars(folder)) {
         ui_.ShowMessage(kShortcutPathText, kShortcutPathCaption, TBoxIcon::Error);
@@ -437,12 +409,11 @@ void TfrmInstallationWizard::Finish(bool cancelled) {
   Close(cancelled ? IDCANCEL : IDOK);
 }
 
-void TfrmInstallationWizard::RunProgressPage() {
-  Log("initializing progress form");
+void TfrmInstallationWizard::RunProgressPage(const TPageHeading& heading) {
   EnableItem(IDC_WIZARD_NEXT, false);
   EnableItem(IDC_WIZARD_BACK, false);
   SetDlgItemTextW(progress_->Handle(), IDC_PROGRESS_STATUS, L"");
-  ShowWizardPanel(*progress_, "Installation Progress", "");
+  ShowWizardPanel(*progress_, heading);
   UpdateWindow(Handle());
   ProcessPendingEvents();
   running_ = true;

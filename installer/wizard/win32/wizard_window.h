@@ -17,6 +17,7 @@
 #include "installer/installer_ui.h"
 #include "installer/progress_view.h"
 #include "installer/wizard/wizard_navigation.h"
+#include "installer/wizard/wizard_pages.h"
 #include "installer/wizard/win32/installation_wizard.h"
 #include "installer/wizard/win32/wizard_dialog.h"
 #include "installer/wizard/win32/wizard_handles.h"
@@ -79,16 +80,14 @@ protected:
 private:
   void Layout();
   void ShowPage(TWizardPage page);
-  void ShowWizardPanel(WizardDialog& content, const std::string& title, const std::string& question);
+  void ShowWizardPanel(WizardDialog& content, const TPageHeading& heading);
   void FitWelcomeTexts();
   void NextClicked();
   void BackClicked();
   void CancelClicked();
   bool CheckPage();
   void Go(const TNavigation& route);
-  void RunProgressPage();
-  void ChooseAllUsers();
-  void ChooseFirstUser();
+  void RunProgressPage(const TPageHeading& heading);
   void Finish(bool cancelled);
   void Log(const std::string& line);
   void Report(const std::exception& failure);
