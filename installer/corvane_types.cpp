@@ -7,7 +7,7 @@
 #include "platform/exception.h"
 
 TPalmInstaller::TPalmInstaller()
-    : uninstallRecord(installer::UninstallRecordStart(uninstallSchemaLocation)),
+    : uninstallRecord(uninstallSchemaLocation),
       loadFolders(HostMacroFolders()),
       programVersion(CORVANE_VERSION_TEXT) {}
 

@@ -73,7 +73,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
       throw EInstallationError("Unable to install " + file.fileName + ": " + e.what());
     }
     // The folder alone, as expanded: not the missing folders above it.
-    in.uninstallRecord += DirectoryDeletionElement(folder);
+    in.uninstallRecord.AddDirectoryDeletion(folder);
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
@@ -85,7 +85,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
                                      : std::string("the file could not be copied")));
   }
   if (result == kFileDeferred) in.rebootNeeded = true;
-  in.uninstallRecord += FileDeletionElement(target);
+  in.uninstallRecord.AddFileDeletion(target);
   return target;
 }
 
@@ -157,7 +157,7 @@ void RegisterComServer(TPalmInstaller& in, const TPalmInstallerFile& file, const
       reinterpret_cast<RegisterServerCall>(reinterpret_cast<void*>(library.Export("DllRegisterServer")));
   if (!registerServer) throw EInstallationError("Unable to register dll server for " + file.fileName);
   if (registerServer() != S_OK) throw EInstallationError("Unable to load dll for registration");
-  in.uninstallRecord += UnRegisterDllElement(target);
+  in.uninstallRecord.AddDllUnregistration(target);
 }
 
 void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::string& target) {
@@ -168,7 +168,7 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   // Every folder the shortcut adds is recorded, the innermost first: the
   // removal deletes only empty folders, in the record's order, so an outer
   // folder recorded alone would stay behind the inner one.
-  for (const std::string& missing : MissingFolders(folder)) in.uninstallRecord += DirectoryDeletionElement(missing);
+  for (const std::string& missing : MissingFolders(folder)) in.uninstallRecord.AddDirectoryDeletion(missing);
   shortcut.targetPath = target;
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
   if (!shortcut.iconPath.empty()) shortcut.iconPath = ExpandInstalledPath(in, shortcut.iconPath);
@@ -178,7 +178,7 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   } catch (const ESystemError& e) {  // its folder could not be made
     throw EInstallationError("Unable to create the shortcut for " + file.fileName + ": " + e.what());
   }
-  in.uninstallRecord += FileDeletionElement(platform::WithTrailingSeparator(folder) + shortcut.description + ".lnk");
+  in.uninstallRecord.AddFileDeletion(platform::WithTrailingSeparator(folder) + shortcut.description + ".lnk");
 }
 
 }  // namespace
@@ -200,13 +200,13 @@ void InstallFileForUser(TPalmInstaller& in, std::size_t fileIndex, std::size_t u
     conduit->fileName = target;
     in.WriteLog("Registering " + file.fileName + " as conduit");
     RegisterConduit(in, *conduit);
-    in.uninstallRecord += RemoveConduitElement(target, conduit->creatorID);
+    in.uninstallRecord.AddConduitRemoval(target, conduit->creatorID);
   }
   if (file.registerDll) RegisterComServer(in, file, target);
   if (file.registerAsNotifier && in.canRegisterNotifiers) {
     in.WriteLog("Registering " + file.fileName + " as notifier");
     Bound(in.palm.NmRegister, "NmRegister")(target.c_str());
-    in.uninstallRecord += UnNotifyElement(target);
+    in.uninstallRecord.AddUnNotify(target);
   }
   if (file.shortcut) MakeShortcut(in, file, target);
 }

@@ -129,7 +129,7 @@ public:
           (shown.size() == known.size() || shown[known.size()] == '\\'))
         return;  // that key or one around it is recorded already
     recorded_.push_back(shown);
-    in_.uninstallRecord += RegistryKeyDeletionElement(shown);
+    in_.uninstallRecord.AddRegistryKeyDeletion(shown);
   }
 
 private:

@@ -11,7 +11,6 @@
 #include "installer/corvane_types.h"
 #include "installer/path_macros.h"
 #include "installer/installation_error.h"
-#include "installer/installer_ui.h"
 #include "installer/settings_errors.h"
 #include "installer/uninstall_elements.h"
 #include "installer/system/win32/conduit_list_key.h"
@@ -103,29 +102,27 @@ bool WriteUninstallKey(const std::string& productName, const std::string& comman
 }
 
 // The steps in their order; the texts of the steps that failed, for the
-// caller to show or raise.
+// caller to raise together.
 std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   std::vector<std::string> failures;
   if (!AnyPcFileToInstall(in)) return failures;
   in.WriteLog("loading registry for uninstall init.");
 
   // A lookup that fails must not cost the record of everything else.
-  std::string keyElements;
+  std::vector<ConduitKey> keys;
   try {
-    for (const ConduitKey& key : ConduitKeys(in))
-      keyElements += CurrentUserRegistryKeyDeletionElement(key.path, key.creatorID);
+    keys = ConduitKeys(in);
   } catch (const EConduitRegistryError& e) {
     in.WriteLog(std::string("Error finding conduit registry keys: ") + e.what());
     failures.push_back(e.what());
   }
-  in.uninstallRecord += keyElements;
-  in.uninstallRecord += RegistryKeyDeletionElement(kUninstallKeys + in.productName);
-  if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord += HotSyncPathElement(in.hotSyncDirectory);
-  in.uninstallRecord += UninstallRecordEnd();
+  for (const ConduitKey& key : keys) in.uninstallRecord.AddCurrentUserRegistryKeyDeletion(key.path, key.creatorID);
+  in.uninstallRecord.AddRegistryKeyDeletion(kUninstallKeys + in.productName);
+  if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord.AddHotSyncPath(in.hotSyncDirectory);
 
   const std::string recordPath = ChooseRecordPath(in.productName);
   try {
-    SaveXmlDocumentUtf16(in.uninstallRecord, recordPath);
+    SaveXmlDocumentUtf16(in.uninstallRecord.Document(), recordPath);
   } catch (const EXMLEngineError& e) {
     in.WriteLog(std::string("Error saving uninstall info: ") + e.what());
     failures.push_back("Unable to save uninstall information");
@@ -149,10 +146,6 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
 }
 
 }  // namespace
-
-void WriteUninstallRecord(TPalmInstaller& in, TInstallerUi& ui) {
-  for (const std::string& failure : FinishRecord(in)) ui.ShowMessage(failure, "Corvane Error", TBoxIcon::Error);
-}
 
 void WriteUninstallRecord(TPalmInstaller& in) {
   std::string report;

@@ -55,9 +55,10 @@ protected:
   // The elements the installation appended to the uninstall record, after
   // the start the installer object gave it (which must stay as it was).
   std::string Appended() const {
-    if (in.uninstallRecord.compare(0, recordStart_.size(), recordStart_) != 0)
-      return "the record's start changed: " + in.uninstallRecord;
-    return in.uninstallRecord.substr(recordStart_.size());
+    const std::string& text = in.uninstallRecord.Text();
+    const std::string& start = recordStart_.Text();
+    if (text.compare(0, start.size(), start) != 0) return "the record's start changed: " + text;
+    return text.substr(start.size());
   }
   void ForgetAppended() { in.uninstallRecord = recordStart_; }
 
@@ -66,7 +67,7 @@ protected:
   TPalmInstaller in;
 
 private:
-  const std::string recordStart_ = in.uninstallRecord;
+  const installer::UninstallRecordWriter recordStart_ = in.uninstallRecord;
 };
 
 class FileInstallation : public ::testing::Test, public InstallationModel {};

@@ -222,10 +222,10 @@ TEST_F(RegistryChanges, TheKeysItMakesAreRecordedForTheRemoval) {
     value.isString = true;
     in_.registryChanges.push_back(value);
   }
-  const std::string start = in_.uninstallRecord;
+  const std::string start = in_.uninstallRecord.Text();
   ApplyRegistryChanges(in_);
   ASSERT_EQ(RegistryText(HKEY_LOCAL_MACHINE, key_ + "\\Existing\\Made", "c"), "3");
-  EXPECT_EQ(in_.uninstallRecord.substr(start.size()),
+  EXPECT_EQ(in_.uninstallRecord.Text().substr(start.size()),
             RegistryKeyDeletionElement("HKEY_CURRENT_USER\\" + key_ + "\\Existing\\New") +
                 RegistryKeyDeletionElement("\\" + key_ + "\\Existing\\Made") +
                 RegistryKeyDeletionElement("HKEY_CURRENT_USER\\" + key_ + "\\Values"));

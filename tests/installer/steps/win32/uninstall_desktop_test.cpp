@@ -188,14 +188,13 @@ TEST_F(UninstallDesktop, TheConduitManagersKeysAreRecordedAndRemovedWhereTheyLiv
     if (c.instAideBound)
       in.palm.PltInstallFile = Bind<palm_desktop::PltInstallFileCall>("InstAide.dll", "PltInstallFile");
     // As the file step leaves the record.
-    in.uninstallRecord += DirectoryDeletionElement(folder) + FileDeletionElement(installed) +
-                          RemoveConduitElement(installed, CreatorText(creator));
+    in.uninstallRecord.AddDirectoryDeletion(folder);
+    in.uninstallRecord.AddFileDeletion(installed);
+    in.uninstallRecord.AddConduitRemoval(installed, CreatorText(creator));
     const std::string key = palm_desktop::FindConduit(creator)->key;
     install_testing::CreateKey(HKEY_LOCAL_MACHINE, key);  // a namesake that is not ours
 
-    RecordingUi ui;
-    WriteUninstallRecord(in, ui);
-    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    ASSERT_NO_THROW(WriteUninstallRecord(in));
     const XmlElement root = LoadXmlDocument(product.RecordPath(0));
     ASSERT_EQ(root.children.size(), 6u) << c.kind;
     EXPECT_EQ(Attr(root.children[3], "deletionType"), "RegistryKey");
@@ -246,9 +245,10 @@ TEST_F(UninstallDesktop, ANotifierOnlyProductRecordsTheHotSyncFolderForItsRemova
   in.canRegisterNotifiers = true;
   in.hotSyncDirectory = HotSyncFolder() + "\\";
   ASSERT_EQ(Nm("NmRegister")(notifier.c_str()), 0);
-  in.uninstallRecord += FileDeletionElement(notifier) + UnNotifyElement(notifier);
+  in.uninstallRecord.AddFileDeletion(notifier);
+  in.uninstallRecord.AddUnNotify(notifier);
   RecordingUi ui;
-  WriteUninstallRecord(in, ui);
+  ASSERT_NO_THROW(WriteUninstallRecord(in));
   const XmlElement root = LoadXmlDocument(product.RecordPath(0));
   ASSERT_FALSE(root.children.empty());
   EXPECT_EQ(root.children.back().name, "hotSyncPath");

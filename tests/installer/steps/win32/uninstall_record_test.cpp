@@ -60,9 +60,21 @@ struct Installed {
     CreateDirectoryA(folder.c_str(), nullptr);
     WriteBytes(file, "MZ");
     in.installationFiles.push_back(PcFile("ventcond.dll", folder));
-    in.uninstallRecord += DirectoryDeletionElement(folder) + FileDeletionElement(file);
+    in.uninstallRecord.AddDirectoryDeletion(folder);
+    in.uninstallRecord.AddFileDeletion(file);
   }
 };
+
+// What the record's writer raised: its failed steps, one a line; empty when
+// every step was made.
+std::string RecordFailures(TPalmInstaller& in) {
+  try {
+    WriteUninstallRecord(in);
+  } catch (const EInstallationError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 TEST(WriteUninstallRecord, AHandheldOnlyProductLeavesNothing) {
   TestProduct product;
@@ -73,15 +85,13 @@ TEST(WriteUninstallRecord, AHandheldOnlyProductLeavesNothing) {
   declined.ungrouped = false;
   declined.fileGroup = 1;
   in.installationFiles.push_back(std::move(declined));
-  const std::string before = in.uninstallRecord;
-  RecordingUi ui;
-  WriteUninstallRecord(in, ui);
-  EXPECT_EQ(in.uninstallRecord, before);
+  const std::string before = in.uninstallRecord.Text();
+  EXPECT_EQ(RecordFailures(in), "");
+  EXPECT_EQ(in.uninstallRecord.Text(), before);
   EXPECT_FALSE(platform::FileExists(product.RecordPath(0)));
   EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
   EXPECT_FALSE(platform::FileExists(product.SystemCopy()));
   EXPECT_EQ(SharedFileCount(product.SystemCopy()), std::nullopt);
-  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInstaller) {
@@ -91,9 +101,7 @@ TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInst
   Installed installed(in);
   in.genDebugLog = true;
   in.logPath = installed.temp.File("qlinstall.log");
-  RecordingUi ui;
-  WriteUninstallRecord(in, ui);
-  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+  EXPECT_EQ(RecordFailures(in), "");
   EXPECT_EQ(testing_support::ReadLines(in.logPath),
             (std::vector<std::string>{"loading registry for uninstall init.\r", "Applying uninstall string to registry\r",
                                       "copying installer to system directory\r"}));
@@ -122,57 +130,39 @@ TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInst
 
 TEST(WriteUninstallRecord, AnotherInstallationTakesTheNextNameAndCountsTheCopyAgain) {
   TestProduct product;
-  RecordingUi ui;
   for (int n = 0; n < 3; ++n) {
     TPalmInstaller in;
     product.Prepare(in);
     Installed installed(in);
-    WriteUninstallRecord(in, ui);
+    EXPECT_EQ(RecordFailures(in), "") << n;
     EXPECT_TRUE(platform::FileExists(product.RecordPath(n))) << n;
     EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "UninstallString"),
               product.SystemCopy() + " /u \"" + product.RecordPath(n) + "\"");
     EXPECT_EQ(SharedFileCount(product.SystemCopy()), static_cast<std::uint32_t>(n + 1));
   }
-  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(WriteUninstallRecord, AFailedStepIsReportedAndTheLaterStepsAreStillMade) {
   // A product name Windows refuses in a file name: the record cannot be
   // saved, the programs-list entry and the copy are still made.
-  for (const bool withUi : {true, false}) {
-    TestProduct product;
-    TPalmInstaller in;
-    product.Prepare(in);
-    const std::string name = product.Name() + " a|b";
-    in.productName = name;
-    Installed installed(in);
-    in.genDebugLog = true;
-    in.logPath = installed.temp.File("qlinstall.log");
-    RecordingUi ui;
-    if (withUi) {
-      WriteUninstallRecord(in, ui);
-      ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, "Unable to save uninstall information");
-      EXPECT_EQ(ui.boxes[0].caption, "Corvane Error");
-      EXPECT_EQ(ui.boxes[0].icon, TBoxIcon::Error);
-    } else {
-      try {
-        WriteUninstallRecord(in);
-        ADD_FAILURE() << "no failure reported";
-      } catch (const EInstallationError& e) {
-        EXPECT_STREQ(e.what(), "Unable to save uninstall information");
-      }
-    }
-    const std::vector<std::string> log = testing_support::ReadLines(in.logPath);
-    ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[1].rfind("Error saving uninstall info: ", 0), 0u) << log[1];
-    EXPECT_NE(log[1].find(name), std::string::npos) << "the engine's message names the file: " << log[1];
-    EXPECT_EQ(log[2], "Applying uninstall string to registry\r");
-    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
-    EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, key, "DisplayName"), name);
-    install_testing::RemoveKeyTree(HKEY_LOCAL_MACHINE, key);
-    EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
-  }
+  TestProduct product;
+  TPalmInstaller in;
+  product.Prepare(in);
+  const std::string name = product.Name() + " a|b";
+  in.productName = name;
+  Installed installed(in);
+  in.genDebugLog = true;
+  in.logPath = installed.temp.File("qlinstall.log");
+  EXPECT_EQ(RecordFailures(in), "Unable to save uninstall information");
+  const std::vector<std::string> log = testing_support::ReadLines(in.logPath);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1].rfind("Error saving uninstall info: ", 0), 0u) << log[1];
+  EXPECT_NE(log[1].find(name), std::string::npos) << "the engine's message names the file: " << log[1];
+  EXPECT_EQ(log[2], "Applying uninstall string to registry\r");
+  const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+  EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, key, "DisplayName"), name);
+  install_testing::RemoveKeyTree(HKEY_LOCAL_MACHINE, key);
+  EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
 }
 
 TEST(WriteUninstallRecord, AConduitProductNamesTheHotSyncFolderAndSavesTheRecordWithoutAConduitManager) {
@@ -184,12 +174,10 @@ TEST(WriteUninstallRecord, AConduitProductNamesTheHotSyncFolderAndSavesTheRecord
   in.installationFiles.back().conduit->fileName = installed.file;
   in.installationFiles.back().conduit->creatorID = "TRvk";
   in.hotSyncDirectory = installed.temp.File("no Palm Desktop here");
-  RecordingUi ui;
-  WriteUninstallRecord(in, ui);
-  ASSERT_EQ(ui.boxes.size(), 1u);
+  const std::string failures = RecordFailures(in);
   // The reason follows: which library could not be read, and why.
-  EXPECT_EQ(ui.boxes[0].text.rfind("Problem Finding Registry Key: cannot open " + in.hotSyncDirectory, 0), 0u)
-      << ui.boxes[0].text;
+  EXPECT_EQ(failures.rfind("Problem Finding Registry Key: cannot open " + in.hotSyncDirectory, 0), 0u) << failures;
+  EXPECT_EQ(failures.find('\n'), std::string::npos) << "one failed step: " << failures;
   const XmlElement root = LoadXmlDocument(product.RecordPath(0));
   ASSERT_EQ(root.children.size(), 4u);
   EXPECT_EQ(root.children[3].name, "hotSyncPath");
@@ -210,9 +198,10 @@ TEST(WriteUninstallRecord, WhatWasRecordedIsRemovedAndTheCountsComeBack) {
     TPalmInstaller in;
     product.Prepare(in);
     Installed installed(in, folderName);
-    RecordingUi ui;
-    WriteUninstallRecord(in, ui);
+    EXPECT_EQ(RecordFailures(in), "") << folderName;
     EXPECT_EQ(SharedFileCount(product.SystemCopy()), 2u);
+
+    RecordingUi ui;
 
     TPalmInstaller player;
     player.installerPath = product.SystemCopy();  // started as the programs list starts it
