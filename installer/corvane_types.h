@@ -20,8 +20,6 @@
 #include "installer/uninstall_elements.h"
 #include "platform/shared_library.h"
 
-class XmlElement;
-
 // One selectable feature group.
 class TFileGroup {
 public:

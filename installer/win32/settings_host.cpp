@@ -5,6 +5,8 @@
 #include "installer/system/win32/file_version_info.h"
 #include "installer/system/win32/system_folders.h"
 
+namespace installer {
+
 installer::MacroFolders HostMacroFolders() { return installer::SystemMacroFolders(); }
 
 std::uint8_t HotKeyForCharacter(char c) {
@@ -15,3 +17,5 @@ std::uint8_t HotKeyForCharacter(char c) {
 }
 
 std::string ProgramFileVersion(const std::string& path) { return installer::GetFileVersionText(path); }
+
+}  // namespace installer

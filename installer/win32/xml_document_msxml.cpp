@@ -13,6 +13,8 @@
 #include "installer/xml_namespace_check.h"
 #include "platform/wide_text.h"
 
+namespace installer {
+
 namespace {
 
 template <typename T>
@@ -257,3 +259,5 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
   const HRESULT hr = doc->save(target);
   if (FAILED(hr)) throw EXMLEngineError("unable to save xml file " + path + ": " + HresultText(hr));
 }
+
+}  // namespace installer
