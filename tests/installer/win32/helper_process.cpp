@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 
 namespace install_testing {
 
@@ -67,7 +67,7 @@ bool NamedEvent::WaitSet(DWORD milliseconds) const { return WaitForSingleObject(
 void NamedEvent::Set() const { SetEvent(handle_); }
 
 FileHolder::FileHolder(const std::string& path) {
-  std::string line = testing_support::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
+  std::string line = program_driver::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

@@ -34,7 +34,7 @@
 #include "tests/support/win32/own_temp_folder.h"
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/palm/desktop/desktop_fixture.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
 
 namespace {
@@ -54,7 +54,7 @@ using testing_support::kSharedDlls;
 
 // The folder the build put the sample product together in, beside bin.
 std::string SampleProductFolder() {
-  return (fs::path(testing_support::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
+  return (fs::path(program_driver::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
           SAMPLE_PRODUCT_FOLDER_NAME)
       .string();
 }

@@ -12,19 +12,19 @@
 #include "platform/codepage.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/win32/message_box_driver.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace {
 
-using testing_support::MessageBoxSeen;
-using testing_support::ProgramProcess;
+using program_driver::MessageBoxSeen;
+using program_driver::ProgramProcess;
 
 // A folder with a copy of Corvane.exe and, when given, its settings.xml.
 class Distribution {
 public:
   Distribution() {
-    EXPECT_TRUE(CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), Program().c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), Program().c_str(), FALSE));
   }
   std::string Program() const { return dir_.File("Corvane.exe"); }
   std::string File(const std::string& name) const { return dir_.File(name); }
@@ -44,8 +44,8 @@ struct Ending {
 Ending RunToBox(const Distribution& product, const std::vector<std::string>& arguments, const std::string& caption) {
   ProgramProcess process(product.Program(), arguments, product.File(""));
   Ending ending;
-  ending.box = testing_support::WaitForMessageBox(process.Handle(), caption);
-  if (ending.box) testing_support::PressButton(ending.box, IDOK);
+  ending.box = program_driver::WaitForMessageBox(process.Handle(), caption);
+  if (ending.box) program_driver::PressButton(ending.box, IDOK);
   ending.exitCode = process.Wait();
   return ending;
 }
@@ -130,9 +130,9 @@ TEST(CorvaneProcess, TheWizardCancelledEndsAsCancelled) {
                         "<fileName>readme.txt</fileName><destination>" + product.File("Installed") +
                         "</destination></installationFile></installation>");
   ProgramProcess process(product.Program(), {}, product.File(""));
-  const MessageBoxSeen wizard = testing_support::WaitForMessageBox(process.Handle(), "Quillon Corvane Wizard");
+  const MessageBoxSeen wizard = program_driver::WaitForMessageBox(process.Handle(), "Quillon Corvane Wizard");
   ASSERT_TRUE(wizard) << "no wizard window";
-  testing_support::PressButton(wizard, IDCANCEL);
+  program_driver::PressButton(wizard, IDCANCEL);
   EXPECT_EQ(process.Wait(), 1602u);
   EXPECT_EQ(GetFileAttributesA(product.File("Installed").c_str()), INVALID_FILE_ATTRIBUTES);
 }

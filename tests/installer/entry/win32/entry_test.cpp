@@ -23,7 +23,7 @@
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace installer {
 namespace {
@@ -39,7 +39,7 @@ const std::string kUnderline(55, '_');
 class Distribution {
 public:
   Distribution() {
-    EXPECT_TRUE(CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), Program().c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), Program().c_str(), FALSE));
   }
   std::string Program() const { return folder.File("Corvane.exe"); }
   std::string Log() const { return folder.File("install.log"); }
@@ -299,7 +299,7 @@ TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
 
 TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFiles) {
   SettingsFolder folder;
-  const std::string engine = testing_support::BuiltProgramPath("recording_program.exe");
+  const std::string engine = program_driver::BuiltProgramPath("recording_program.exe");
   ASSERT_TRUE(CopyFileA(engine.c_str(), folder.File("JSync.exe").c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(engine.c_str(), folder.File("COM Setup.exe").c_str(), FALSE));
   TPalmInstaller in;

@@ -19,8 +19,8 @@
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/win32/message_box_driver.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace installer {
 namespace {
@@ -147,19 +147,19 @@ TEST(CorvaneProcess, SilentRunsAndTheirExitCodes) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir dir;
     ASSERT_TRUE(
-        CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
+        CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
     testing_support::WriteBytes(dir.File("extra.txt"), "");
     // The document's own log would go to drive C; this one stays here.
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back("/log=" + dir.File("install.log"));
     testing_support::WriteBytes(dir.File("settings.xml"), "<?xml version=\"1.0\"?>" + c.settings);
-    testing_support::ProgramProcess process(dir.File("Corvane.exe"), arguments, dir.Path());
+    program_driver::ProgramProcess process(dir.File("Corvane.exe"), arguments, dir.Path());
     // A silent run shows nothing; a box is the fault, told here. A restart
     // box is never answered: the process is ended instead, so that the
     // Wine session lives on.
-    if (const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle())) {
+    if (const program_driver::MessageBoxSeen box = program_driver::WaitForAnyMessageBox(process.Handle())) {
       ADD_FAILURE() << "a box: " << box.caption << ": " << box.text;
-      if (box.caption != "Reboot Needed") testing_support::PressButton(box, IDOK);
+      if (box.caption != "Reboot Needed") program_driver::PressButton(box, IDOK);
       continue;
     }
     const DWORD code = process.Wait();
@@ -179,7 +179,7 @@ TEST_F(CorvaneWithDesktop, ASilentRunStartsTheLibrariesAndEndsWell) {
   MakeDesktop({palm_desktop::User{"Anna", 0, "", {}}, palm_desktop::User{"Boris", 0, "", {}}});
   testing_support::TempDir dir;
   ASSERT_TRUE(
-      CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
+      CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
   testing_support::WriteBytes(dir.File("extra.prc"), "");
   testing_support::WriteBytes(
       dir.File("settings.xml"),
@@ -187,11 +187,11 @@ TEST_F(CorvaneWithDesktop, ASilentRunStartsTheLibrariesAndEndsWell) {
       "<fileGroup><id>1</id><description>Handheld extras</description></fileGroup>"
       "<installationFile><fileName>extra.prc</fileName><destination>$PALM_DEVICE</destination>"
       "<fileGroup>1</fileGroup></installationFile></installation>");
-  testing_support::ProgramProcess process(dir.File("Corvane.exe"), {"/silent", "/log=" + dir.File("install.log")},
+  program_driver::ProgramProcess process(dir.File("Corvane.exe"), {"/silent", "/log=" + dir.File("install.log")},
                                           dir.Path());
-  if (const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle())) {
+  if (const program_driver::MessageBoxSeen box = program_driver::WaitForAnyMessageBox(process.Handle())) {
     ADD_FAILURE() << "a box: " << box.caption << ": " << box.text;
-    if (box.caption != "Reboot Needed") testing_support::PressButton(box, IDOK);
+    if (box.caption != "Reboot Needed") program_driver::PressButton(box, IDOK);
     return;
   }
   EXPECT_EQ(process.Wait(), 0u);

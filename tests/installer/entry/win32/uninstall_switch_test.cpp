@@ -11,8 +11,8 @@
 #include "platform/file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/win32/message_box_driver.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace {
 
@@ -35,17 +35,17 @@ TEST(CorvaneProcess, TheUninstallSwitchAndItsExitCodes) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir dir;
     ASSERT_TRUE(
-        CopyFileA(testing_support::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
+        CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), dir.File("Corvane.exe").c_str(), FALSE));
     const std::string record = dir.File("product.un0");
     if (c.record) testing_support::WriteBytes(record, c.record);
-    testing_support::ProgramProcess process(dir.File("Corvane.exe"), {c.switchText, record}, dir.Path());
-    const testing_support::MessageBoxSeen box = testing_support::WaitForMessageBox(process.Handle(), c.caption);
+    program_driver::ProgramProcess process(dir.File("Corvane.exe"), {c.switchText, record}, dir.Path());
+    const program_driver::MessageBoxSeen box = program_driver::WaitForMessageBox(process.Handle(), c.caption);
     ASSERT_TRUE(box) << "no box captioned " << c.caption;
     if (c.textIsPrefix)
       EXPECT_EQ(box.text.substr(0, c.text.size()), c.text) << box.text;
     else
       EXPECT_EQ(box.text, c.text);
-    testing_support::PressButton(box, IDOK);
+    program_driver::PressButton(box, IDOK);
     EXPECT_EQ(process.Wait(), c.exitCode);
     if (c.record) EXPECT_TRUE(platform::FileExists(record)) << "a file that was not played is kept";
   }

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "tests/support/win32/message_box_driver.h"
+#include "tools/program_driver/win32/message_box_driver.h"
 
 namespace installer {
 namespace {
@@ -31,13 +31,13 @@ TEST(WindowsInstallerUi, ABoxShowsTheAnsiTextAndGivesBackTheButtonPressed) {
       answer = ui.ShowMessage("\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC \xC2\xE5\xED\xF2\xE0\xF0\xE0?\n\rnext line",
                               "Ventara UI test", TBoxIcon::Question, c.buttons);
     });
-    const testing_support::MessageBoxSeen box =
-        testing_support::WaitForMessageBox(GetCurrentProcess(), "Ventara UI test");
+    const program_driver::MessageBoxSeen box =
+        program_driver::WaitForMessageBox(GetCurrentProcess(), "Ventara UI test");
     ASSERT_TRUE(box) << "no box came";
     EXPECT_EQ(box.text, "Установить Вентара?\n\rnext line");
     const int absent = c.buttons == TBoxButtons::Ok ? IDYES : IDOK;
     EXPECT_EQ(GetDlgItem(box.window, absent), nullptr) << "the box has only the buttons asked for";
-    testing_support::PressButton(box, c.press);
+    program_driver::PressButton(box, c.press);
     asking.join();
     EXPECT_EQ(answer, c.answer);
   }

@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "tests/installer/win32/helper_process.h"
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using install_testing::HelperPath;
 using install_testing::NamedEvent;
-using testing_support::CommandLine;
+using program_driver::CommandLine;
 using testing_support::TempDir;
 
 bool SameFolder(const std::string& a, const std::string& b) {

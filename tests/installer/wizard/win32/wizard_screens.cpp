@@ -30,7 +30,7 @@
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "tests/support/win32/open_popup_menu.h"
-#include "tests/support/win32/screen_capture.h"
+#include "tools/program_driver/win32/screen_capture.h"
 
 using namespace installer;
 
@@ -63,7 +63,7 @@ RECT WindowArea(HWND window) {
 bool Shoot(HWND window, const std::string& dir, const char* name) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
-  bool saved = testing_support::SaveScreenArea(WindowArea(window), dir + "\\" + name + ".bmp");
+  bool saved = program_driver::SaveScreenArea(WindowArea(window), dir + "\\" + name + ".bmp");
   std::printf("wizard_screens: %s %s\n", name, saved ? "saved" : "FAILED");
   return saved;
 }
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
           UpdateWindow(menu);
           RECT area = WindowArea(window), menuArea = WindowArea(menu);
           UnionRect(&area, &area, &menuArea);
-          bool saved = testing_support::SaveScreenArea(area, dir + "\\wizard-features.bmp");
+          bool saved = program_driver::SaveScreenArea(area, dir + "\\wizard-features.bmp");
           PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
           return saved;
         }

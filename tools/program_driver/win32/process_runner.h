@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace program_driver {
 
 // A program beside the running test.
 std::string BuiltProgramPath(const std::string& fileName);
@@ -35,4 +35,4 @@ private:
   DWORD id_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace program_driver

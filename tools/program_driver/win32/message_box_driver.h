@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace testing_support {
+namespace program_driver {
 
 struct MessageBoxSeen {
   HWND window = nullptr;  // nullptr: none came
@@ -31,4 +31,4 @@ MessageBoxSeen FindMessageBox(HANDLE process, HWND besides = nullptr);
 // Presses the box's button with that id (IDOK, IDYES, IDNO).
 void PressButton(const MessageBoxSeen& box, int buttonId);
 
-}  // namespace testing_support
+}  // namespace program_driver

@@ -1,10 +1,10 @@
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 #include <stdexcept>
 
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 
-namespace testing_support {
+namespace program_driver {
 
 std::string BuiltProgramPath(const std::string& fileName) {
   char path[MAX_PATH] = {};
@@ -59,4 +59,4 @@ DWORD ProgramProcess::Wait(DWORD limitMs) {
   return code;
 }
 
-}  // namespace testing_support
+}  // namespace program_driver

@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace testing_support {
+namespace program_driver {
 
 bool SaveScreenArea(const RECT& area, const std::string& path);
 
-}  // namespace testing_support
+}  // namespace program_driver

@@ -1,6 +1,6 @@
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 
-namespace testing_support {
+namespace program_driver {
 
 std::string CommandLine(const std::vector<std::string>& arguments) {
   std::string line;
@@ -29,4 +29,4 @@ std::string CommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-}  // namespace testing_support
+}  // namespace program_driver

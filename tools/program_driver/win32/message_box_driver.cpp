@@ -1,8 +1,8 @@
-#include "tests/support/win32/message_box_driver.h"
+#include "tools/program_driver/win32/message_box_driver.h"
 
 #include <vector>
 
-namespace testing_support {
+namespace program_driver {
 
 namespace {
 
@@ -81,4 +81,4 @@ void PressButton(const MessageBoxSeen& box, int buttonId) {
   SendMessageTimeoutW(GetDlgItem(box.window, buttonId), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
 }
 
-}  // namespace testing_support
+}  // namespace program_driver

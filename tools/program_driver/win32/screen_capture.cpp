@@ -1,8 +1,8 @@
-#include "tests/support/win32/screen_capture.h"
+#include "tools/program_driver/win32/screen_capture.h"
 
 #include <cstdio>
 
-namespace testing_support {
+namespace program_driver {
 
 bool SaveScreenArea(const RECT& area, const std::string& path) {
   int width = area.right - area.left, height = area.bottom - area.top;
@@ -37,4 +37,4 @@ bool SaveScreenArea(const RECT& area, const std::string& path) {
   return std::fclose(out) == 0;
 }
 
-}  // namespace testing_support
+}  // namespace program_driver

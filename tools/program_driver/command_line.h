@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace program_driver {
 
 std::string CommandLine(const std::vector<std::string>& arguments);
 
-}  // namespace testing_support
+}  // namespace program_driver
