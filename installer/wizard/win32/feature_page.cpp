@@ -59,7 +59,7 @@ void EnableCommand(HMENU menu, int id, bool enable) {
 }  // namespace
 
 FeaturePage::FeaturePage(TPalmInstaller& in, TInstallerUi& ui, HIMAGELIST images)
-    : WizardDialog(IDD_FEATURE_PAGE), in_(in), ui_(ui), images_(images) {}
+    : Dialog(IDD_FEATURE_PAGE), in_(in), ui_(ui), images_(images) {}
 
 void FeaturePage::OnInit() {
   bold_ = BoldFontOf(Handle());
@@ -312,7 +312,7 @@ void FeaturePage::Choose(int id) {
   ShowImages();
 }
 
-bool FeaturePage::OnCommand(int id, int notification, HWND) {
+bool FeaturePage::OnCommand(int id, int notification) {
   try {
     if (id == IDC_FEATURE_USERS) {
       if (notification == CBN_SELCHANGE) ApplyCurrentUser();

@@ -13,15 +13,15 @@
 
 #include "installer/card_queries.h"
 #include "installer/wizard/feature_tree.h"
-#include "installer/wizard/win32/wizard_dialog.h"
-#include "installer/wizard/win32/wizard_handles.h"
+#include "win32_kit/dialog.h"
+#include "installer/wizard/win32/bold_font.h"
 
 class TPalmInstaller;
 class TInstallerUi;
 
 namespace installer {
 
-class FeaturePage : public WizardDialog {
+class FeaturePage : public win32_kit::Dialog {
 public:
   // `images`: the tree's images 0 to 10, owned by the caller.
   FeaturePage(TPalmInstaller& in, TInstallerUi& ui, HIMAGELIST images);
@@ -40,7 +40,7 @@ public:
 
 protected:
   void OnInit() override;
-  bool OnCommand(int id, int notification, HWND control) override;
+  bool OnCommand(int id, int notification) override;
   LRESULT OnNotify(const NMHDR& header, bool& handled) override;
 
 private:
@@ -65,11 +65,11 @@ private:
   HTREEITEM root_ = nullptr;
   std::vector<HTREEITEM> topItems_;
   std::vector<std::vector<HTREEITEM>> childItems_;
-  MenuOwner fileMenu_;
-  MenuOwner groupMenu_;
+  win32_kit::MenuHandle fileMenu_;
+  win32_kit::MenuHandle groupMenu_;
   HMENU rightClickMenu_ = nullptr;  // the menu the last click on an image opened
-  std::vector<BitmapOwner> menuIcons_;
-  FontOwner bold_;
+  std::vector<win32_kit::BitmapHandle> menuIcons_;
+  win32_kit::FontHandle bold_;
   std::vector<TCardSlot> cards_;  // the current user's, in the menus' order of positions
   POINT lastPress_{};             // where the mouse last pressed the tree, tree pixels
 };

@@ -12,7 +12,7 @@ namespace installer {
 
 const wchar_t FolderPage::kBrowseTitle[] = L"Select the Directory for your installation project";
 
-FolderPage::FolderPage(const TPalmInstaller& in) : WizardDialog(IDD_FOLDER_PAGE), in_(in) {}
+FolderPage::FolderPage(const TPalmInstaller& in) : Dialog(IDD_FOLDER_PAGE), in_(in) {}
 
 void FolderPage::Prepare() {
   SetItemText(IDC_FOLDER_INSTALL_TO, L"Install " + Wide(in_.productName) + L" to:");
@@ -21,7 +21,7 @@ void FolderPage::Prepare() {
 
 std::string FolderPage::ChosenFolder() const { return Ansi(ItemText(IDC_FOLDER_LABEL)); }
 
-bool FolderPage::OnCommand(int id, int notification, HWND) {
+bool FolderPage::OnCommand(int id, int notification) {
   switch (id) {
     case IDC_FOLDER_CHANGE:
       ShowItem(IDC_FOLDER_EDIT, true);

@@ -4,13 +4,13 @@
 // opening the shell's folder browser.
 #include <string>
 
-#include "installer/wizard/win32/wizard_dialog.h"
+#include "win32_kit/dialog.h"
 
 class TPalmInstaller;
 
 namespace installer {
 
-class FolderPage : public WizardDialog {
+class FolderPage : public win32_kit::Dialog {
 public:
   explicit FolderPage(const TPalmInstaller& in);
   // The texts of a fresh showing of the page.
@@ -21,7 +21,7 @@ public:
   static const wchar_t kBrowseTitle[];
 
 protected:
-  bool OnCommand(int id, int notification, HWND control) override;
+  bool OnCommand(int id, int notification) override;
 
 private:
   void Browse();

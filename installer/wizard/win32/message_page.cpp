@@ -29,7 +29,7 @@ DWORD CALLBACK ReadSource(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
 
 }  // namespace
 
-MessagePage::MessagePage() : WizardDialog(IDD_MESSAGE_PAGE) {}
+MessagePage::MessagePage() : Dialog(IDD_MESSAGE_PAGE) {}
 
 void MessagePage::Load(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

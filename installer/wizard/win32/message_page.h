@@ -4,11 +4,11 @@
 // licence strip with its accept and decline buttons.
 #include <string>
 
-#include "installer/wizard/win32/wizard_dialog.h"
+#include "win32_kit/dialog.h"
 
 namespace installer {
 
-class MessagePage : public WizardDialog {
+class MessagePage : public win32_kit::Dialog {
 public:
   MessagePage();
   // Shows the file's text; a file that cannot be read leaves the viewer

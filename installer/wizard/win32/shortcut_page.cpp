@@ -23,7 +23,7 @@ std::wstring ParentOf(std::wstring path) {
 
 }  // namespace
 
-ShortcutPage::ShortcutPage(const TPalmInstaller& in) : WizardDialog(IDD_SHORTCUT_PAGE), in_(in) {}
+ShortcutPage::ShortcutPage(const TPalmInstaller& in) : Dialog(IDD_SHORTCUT_PAGE), in_(in) {}
 
 std::vector<std::wstring> SubfolderNames(const std::wstring& folder) {
   std::vector<std::wstring> names;
@@ -53,7 +53,7 @@ void ShortcutPage::Prepare(const std::string& programsFolder) {
 
 std::string ShortcutPage::ChosenFolder() const { return Ansi(ItemText(IDC_SHORTCUT_EDIT)); }
 
-bool ShortcutPage::OnCommand(int id, int notification, HWND) {
+bool ShortcutPage::OnCommand(int id, int notification) {
   if (id != IDC_SHORTCUT_LIST || notification != LBN_SELCHANGE) return false;
   HWND list = Item(IDC_SHORTCUT_LIST);
   LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "installer/wizard/win32/wizard_dialog.h"
+#include "win32_kit/dialog.h"
 
 class TPalmInstaller;
 
 namespace installer {
 
-class ShortcutPage : public WizardDialog {
+class ShortcutPage : public win32_kit::Dialog {
 public:
   explicit ShortcutPage(const TPalmInstaller& in);
   // `programsFolder`: the Start menu's programs folder, whose subfolders
@@ -20,7 +20,7 @@ public:
   std::string ChosenFolder() const;
 
 protected:
-  bool OnCommand(int id, int notification, HWND control) override;
+  bool OnCommand(int id, int notification) override;
 
 private:
   const TPalmInstaller& in_;

@@ -7,7 +7,7 @@
 
 namespace installer {
 
-UsersPage::UsersPage() : WizardDialog(IDD_USERS_PAGE) {}
+UsersPage::UsersPage() : Dialog(IDD_USERS_PAGE) {}
 
 void UsersPage::OnInit() {
   bold_ = BoldFontOf(Handle());

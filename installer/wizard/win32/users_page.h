@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/wizard/win32/wizard_dialog.h"
-#include "installer/wizard/win32/wizard_handles.h"
+#include "win32_kit/dialog.h"
+#include "installer/wizard/win32/bold_font.h"
 
 namespace installer {
 
-class UsersPage : public WizardDialog {
+class UsersPage : public win32_kit::Dialog {
 public:
   UsersPage();
   bool Empty() const;
@@ -20,7 +20,7 @@ protected:
   void OnInit() override;
 
 private:
-  FontOwner bold_;
+  win32_kit::FontHandle bold_;
 };
 
 }  // namespace installer

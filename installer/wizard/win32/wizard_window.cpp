@@ -61,7 +61,7 @@ INT_PTR WizardPanel::OnMessage(UINT message, WPARAM wParam, LPARAM, bool& handle
 }
 
 TfrmInstallationWizard::TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start, TRunner run)
-    : WizardDialog(IDD_WIZARD), in_(in), ui_(ui), start_(start), run_(std::move(run)) {
+    : Dialog(IDD_WIZARD), in_(in), ui_(ui), start_(start), run_(std::move(run)) {
   LoadWizardControls();
 }
 
@@ -187,7 +187,7 @@ void TfrmInstallationWizard::SetButton(int id, const wchar_t* caption, bool visi
   EnableItem(id, enabled);
 }
 
-void TfrmInstallationWizard::ShowWizardPanel(WizardDialog& content, const TPageHeading& heading) {
+void TfrmInstallationWizard::ShowWizardPanel(win32_kit::Dialog& content, const TPageHeading& heading) {
   SetDlgItemTextW(header_->Handle(), IDC_HEADER_TITLE, Wide(heading.title).c_str());
   SetDlgItemTextW(header_->Handle(), IDC_HEADER_QUESTION, Wide(heading.question).c_str());
   ShowWindow(header_->Handle(), SW_SHOW);
@@ -224,7 +224,7 @@ void TfrmInstallationWizard::FitWelcomeTexts() {
 void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   currentPage_ = page;
   for (HWND panel : {welcome_->Handle(), header_->Handle(), progress_->Handle()}) ShowWindow(panel, SW_HIDE);
-  for (WizardDialog* content : std::initializer_list<WizardDialog*>{message_.get(), folder_.get(), features_.get(),
+  for (win32_kit::Dialog* content : std::initializer_list<win32_kit::Dialog*>{message_.get(), folder_.get(), features_.get(),
                                                                     users_.get(), shortcut_.get()})
     if (content) ShowWindow(content->Handle(), SW_HIDE);
   ShowItem(IDC_HEADER_LINE, false);
@@ -449,7 +449,7 @@ void TfrmInstallationWizard::RunProgressPage(const TPageHeading& heading) {
   }
 }
 
-bool TfrmInstallationWizard::OnCommand(int id, int notification, HWND) {
+bool TfrmInstallationWizard::OnCommand(int id, int notification) {
   if (notification != BN_CLICKED && notification != 0) return false;
   try {
     switch (id) {

@@ -19,8 +19,8 @@
 #include "installer/wizard/wizard_navigation.h"
 #include "installer/wizard/wizard_pages.h"
 #include "installer/wizard/win32/installation_wizard.h"
-#include "installer/wizard/win32/wizard_dialog.h"
-#include "installer/wizard/win32/wizard_handles.h"
+#include "win32_kit/dialog.h"
+#include "installer/wizard/win32/bold_font.h"
 
 class TPalmInstaller;
 
@@ -34,9 +34,9 @@ class ShortcutPage;
 
 // A panel without logic of its own (the welcome panel, the header band,
 // the progress panel), optionally on white.
-class WizardPanel : public WizardDialog {
+class WizardPanel : public win32_kit::Dialog {
 public:
-  WizardPanel(int templateId, bool white) : WizardDialog(templateId), white_(white) {}
+  WizardPanel(int templateId, bool white) : Dialog(templateId), white_(white) {}
 
 protected:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -45,7 +45,7 @@ private:
   bool white_;
 };
 
-class TfrmInstallationWizard : public WizardDialog, public TProgressView {
+class TfrmInstallationWizard : public win32_kit::Dialog, public TProgressView {
 public:
   // What the progress page performs: the installation run that the entry
   // hands over; tests of the pages alone give one that records what reached it.
@@ -74,13 +74,13 @@ public:
 
 protected:
   void OnInit() override;
-  bool OnCommand(int id, int notification, HWND control) override;
+  bool OnCommand(int id, int notification) override;
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
   void Layout();
   void ShowPage(TWizardPage page);
-  void ShowWizardPanel(WizardDialog& content, const TPageHeading& heading);
+  void ShowWizardPanel(win32_kit::Dialog& content, const TPageHeading& heading);
   void FitWelcomeTexts();
   void NextClicked();
   void BackClicked();
@@ -103,9 +103,9 @@ private:
   bool running_ = false;   // the installation run is under way
   bool finished_ = false;  // the window was told to close
   bool hiddenForRun_ = false;
-  ImageListOwner images_;
-  FontOwner bold_;
-  FontOwner welcomeFont_;
+  win32_kit::ImageListHandle images_;
+  win32_kit::FontHandle bold_;
+  win32_kit::FontHandle welcomeFont_;
   std::unique_ptr<WizardPanel> welcome_;
   RECT welcomeTitleArea_{};  // as the welcome panel lays them out, before
   RECT welcomeTextArea_{};   // a long title moves them

@@ -39,7 +39,7 @@ TEST_F(WizardTest, NoOptionalPageGoesFromWelcomeToTheRunAndTheFinalPage) {
   in.productName = "Ventara & Co";
   Open();
   EXPECT_EQ(Page(), P::Welcome);
-  EXPECT_EQ(WindowText(wizard->Handle()), L"Quillon Corvane Wizard");
+  EXPECT_EQ(win32_kit::WindowText(wizard->Handle()), L"Quillon Corvane Wizard");
   EXPECT_EQ(PanelText(P::Welcome, IDC_WELCOME_TITLE), L"Welcome to the Quillon Corvane Wizard for Ventara & Co");
   EXPECT_EQ(PanelText(P::Welcome, IDC_WELCOME_TEXT),
             L"This wizard will walk you through the steps necessary to install Ventara & Co");
@@ -117,7 +117,7 @@ TEST_F(WizardTest, ProgressPageShowsTheRun) {
     progress.ShowStatus("Installing ventara.prc... ");
     progress.StepProgress();
     progress.StepProgress();
-    EXPECT_EQ(WindowText(GetDlgItem(wizard->PanelOf(P::Progress), IDC_PROGRESS_STATUS)), L"Installing ventara.prc... ");
+    EXPECT_EQ(win32_kit::WindowText(GetDlgItem(wizard->PanelOf(P::Progress), IDC_PROGRESS_STATUS)), L"Installing ventara.prc... ");
     EXPECT_EQ(SendMessageW(GetDlgItem(wizard->PanelOf(P::Progress), IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0), 2);
     EXPECT_FALSE(progress.CancelRequested());
   };
@@ -338,7 +338,7 @@ TEST_F(WizardTest, ShownModallyItEndsAsThePersonEndsIt) {
     WriteBytes(in.postInstallMessageFile, "After");
     auto pressed = testing_support::WhenWindowAppears(L"Quillon Corvane Wizard", [](HWND window) {
       HWND cancel = GetDlgItem(window, IDCANCEL);
-      std::wstring caption = WindowText(cancel);
+      std::wstring caption = win32_kit::WindowText(cancel);
       SendMessageW(cancel, BM_CLICK, 0, 0);
       return caption;
     });

@@ -18,7 +18,7 @@
 #include "installer/wizard/win32/feature_page_res.h"
 #include "installer/wizard/win32/folder_page.h"
 #include "installer/wizard/win32/users_page_res.h"
-#include "installer/wizard/win32/wizard_dialog.h"
+#include "win32_kit/dialog.h"
 #include "installer/wizard/win32/wizard_window_res.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/win32/open_popup_menu.h"
@@ -89,10 +89,10 @@ void WizardTest::Open(TWizardStart start) {
   ShowWindow(window, SW_SHOW);
 }
 
-std::wstring WizardTest::ButtonText(int id) const { return WindowText(Button(id)); }
+std::wstring WizardTest::ButtonText(int id) const { return win32_kit::WindowText(Button(id)); }
 
 std::wstring WizardTest::PanelText(TWizardPage page, int id) const {
-  std::wstring text = WindowText(Control(page, id));
+  std::wstring text = win32_kit::WindowText(Control(page, id));
   // The viewer ends its text with the paragraph mark it keeps.
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
   return text;
@@ -223,7 +223,7 @@ std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage,
 namespace {
 
 BOOL CALLBACK HasTitle(HWND child, LPARAM title) {
-  if (WindowText(child) == reinterpret_cast<const wchar_t*>(title)) {
+  if (win32_kit::WindowText(child) == reinterpret_cast<const wchar_t*>(title)) {
     SetLastError(0);
     return FALSE;
   }

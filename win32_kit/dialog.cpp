@@ -1,32 +1,44 @@
-#include "installer/wizard/win32/wizard_dialog.h"
+#include "win32_kit/dialog.h"
 
-namespace installer {
+namespace win32_kit {
 
-WizardDialog::~WizardDialog() {
+Dialog::~Dialog() {
   if (window_) {
     SetWindowLongPtrW(window_, DWLP_USER, 0);
-    if (!modal_) DestroyWindow(window_);
+    if (kind_ != Kind::Modal) DestroyWindow(window_);
   }
 }
 
-INT_PTR WizardDialog::ShowModal(HWND owner) {
-  modal_ = true;
+INT_PTR Dialog::ShowModal(HWND owner) {
+  kind_ = Kind::Modal;
   return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner, Procedure,
                          reinterpret_cast<LPARAM>(this));
 }
 
-HWND WizardDialog::OpenModeless(HWND owner) {
-  modal_ = false;
-  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner, Procedure,
+HWND Dialog::Create(HWND parent, Kind kind) {
+  kind_ = kind;
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent, Procedure,
                             reinterpret_cast<LPARAM>(this));
+}
+
+HWND Dialog::OpenModeless(HWND owner) { return Create(owner, Kind::Modeless); }
+
+HWND Dialog::ShowModeless(HWND owner) {
+  HWND window = Create(owner, Kind::OwnModeless);
+  if (!window) {
+    delete this;
+    return nullptr;
+  }
+  ShowWindow(window, SW_SHOW);
+  return window;
 }
 
 namespace {
 
 // Dialog units become pixels by the dialog font's size, which differs from
-// one system to the next, while the wizard's frame is fixed in pixels: the
-// panel's controls are spread over the area it is given, keeping their
-// places relative to one another. Pictures keep their own size.
+// one system to the next, while a frame may be fixed in pixels: the panel's
+// controls are spread over the area it is given, keeping their places
+// relative to one another. Pictures keep their own size.
 void FitControls(HWND panel, const RECT& area) {
   RECT laid;
   GetClientRect(panel, &laid);
@@ -50,10 +62,8 @@ void FitControls(HWND panel, const RECT& area) {
 
 }  // namespace
 
-HWND WizardDialog::CreateChild(HWND parent, const RECT& area) {
-  modal_ = false;
-  HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent, Procedure,
-                                   reinterpret_cast<LPARAM>(this));
+HWND Dialog::CreateChild(HWND parent, const RECT& area) {
+  HWND window = Create(parent, Kind::Child);
   if (!window) return nullptr;
   FitControls(window, area);
   SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
@@ -61,8 +71,8 @@ HWND WizardDialog::CreateChild(HWND parent, const RECT& area) {
   return window;
 }
 
-void WizardDialog::Close(INT_PTR result) {
-  if (modal_)
+void Dialog::Close(INT_PTR result) {
+  if (kind_ == Kind::Modal)
     EndDialog(window_, result);
   else
     DestroyWindow(window_);
@@ -76,32 +86,38 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-std::wstring WizardDialog::ItemText(int id) const { return WindowText(Item(id)); }
+std::wstring Dialog::ItemText(int id) const { return WindowText(Item(id)); }
 
-void WizardDialog::SetItemText(int id, const std::wstring& text) const { SetDlgItemTextW(window_, id, text.c_str()); }
+void Dialog::SetItemText(int id, const std::wstring& text) const { SetDlgItemTextW(window_, id, text.c_str()); }
 
-INT_PTR CALLBACK WizardDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WizardDialog* self = nullptr;
+INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dialog* self = nullptr;
   if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<WizardDialog*>(lParam);
+    self = reinterpret_cast<Dialog*>(lParam);
     self->window_ = window;
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     self->OnInit();
     return TRUE;
   }
-  self = reinterpret_cast<WizardDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (!self) return FALSE;
   bool handled = false;
   INT_PTR result = 0;
   switch (message) {
     case WM_COMMAND:
-      return self->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE : FALSE;
+      if (self->OnCommand(LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      if (LOWORD(wParam) == IDCANCEL && self->kind_ != Kind::Child) {
+        self->Close(IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
     case WM_NOTIFY:
       result = self->OnNotify(*reinterpret_cast<const NMHDR*>(lParam), handled);
       break;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, DWLP_USER, 0);
       self->window_ = nullptr;
+      if (self->kind_ == Kind::OwnModeless) delete self;
       return FALSE;
     default:
       result = self->OnMessage(message, wParam, lParam, handled);
@@ -114,4 +130,4 @@ INT_PTR CALLBACK WizardDialog::Procedure(HWND window, UINT message, WPARAM wPara
   return TRUE;
 }
 
-}  // namespace installer
+}  // namespace win32_kit

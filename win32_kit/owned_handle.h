@@ -1,10 +1,10 @@
 #pragma once
-// Windows only: the owner of one Win32 handle, released exactly once by the
-// given call, whatever path the code takes (an early return, an exception,
-// a window closed from outside). The programs' own aliases name the kinds.
+// The owner of one Win32 handle, released exactly once by the given call,
+// whatever path the code takes (an early return, an exception, a window
+// closed from outside). handles.h names the kinds.
 #include <utility>
 
-namespace platform {
+namespace win32_kit {
 
 template <typename Handle, auto Release>
 class OwnedHandle {
@@ -31,4 +31,4 @@ private:
   Handle handle_{};
 };
 
-}  // namespace platform
+}  // namespace win32_kit

@@ -1,33 +1,38 @@
 #pragma once
-// Base of the wizard's windows: owns the dialog procedure and routes the
-// messages to the derived class. The wizard itself is a modal dialog (or a
-// modeless one, for tests that drive it from their own message loop); its
-// panels are child dialogs placed inside it. The owner of the object owns
-// it: closing the window never deletes the object.
+// Base of every dialog of the Win32 programs: owns the dialog procedure and
+// routes the messages to the derived class. A dialog is modal (ShowModal),
+// modeless and owned by whoever holds the object (OpenModeless: closing the
+// window never deletes the object), modeless and its own (ShowModeless: it
+// frees itself when its window goes), or a panel placed inside another
+// window (CreateChild). A "Cancel" (or Esc) that a window of its own leaves
+// unhandled closes it; a panel leaves it to its parent.
 #include <windows.h>
 
 #include <string>
 
-namespace installer {
+namespace win32_kit {
 
-class WizardDialog {
+class Dialog {
 public:
-  WizardDialog(const WizardDialog&) = delete;
-  WizardDialog& operator=(const WizardDialog&) = delete;
-  virtual ~WizardDialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+  virtual ~Dialog();
 
   INT_PTR ShowModal(HWND owner);
   HWND OpenModeless(HWND owner);
+  // Shown at once; the dialog frees itself when it is closed (also when its
+  // window cannot be made).
+  HWND ShowModeless(HWND owner);
   // As a panel inside `parent`, at `area` (client pixels of the parent), hidden.
   HWND CreateChild(HWND parent, const RECT& area);
   HWND Handle() const { return window_; }
 
 protected:
-  explicit WizardDialog(int templateId) : templateId_(templateId) {}
+  explicit Dialog(int templateId) : templateId_(templateId) {}
 
   virtual void OnInit() {}
   // True when the command was handled.
-  virtual bool OnCommand(int id, int notification, HWND control) { return false; }
+  virtual bool OnCommand(int id, int notification) { return false; }
   virtual LRESULT OnNotify(const NMHDR& header, bool& handled) { return 0; }
   // Other messages; set `handled` to stop the default handling.
   virtual INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) { return 0; }
@@ -40,14 +45,17 @@ protected:
   void EnableItem(int id, bool enable) const { EnableWindow(Item(id), enable); }
 
 private:
+  enum class Kind { Modal, Modeless, OwnModeless, Child };
+
+  HWND Create(HWND parent, Kind kind);
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   int templateId_;
   HWND window_ = nullptr;
-  bool modal_ = false;
+  Kind kind_ = Kind::Modal;
 };
 
 // The text of any window.
 std::wstring WindowText(HWND window);
 
-}  // namespace installer
+}  // namespace win32_kit
