@@ -18,11 +18,13 @@ RegistryKey RegistryKey::Open(HKEY root, const std::string& path, REGSAM access)
   return key;
 }
 
-RegistryKey RegistryKey::Create(HKEY root, const std::string& path, REGSAM access) {
+RegistryKey RegistryKey::Create(HKEY root, const std::string& path, REGSAM access, bool* created) {
   RegistryKey key;
+  DWORD disposition = 0;
   key.error_ = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key.key_,
-                               nullptr);
+                               &disposition);
   if (key.error_ != ERROR_SUCCESS) key.key_ = nullptr;
+  if (created) *created = key.key_ && disposition == REG_CREATED_NEW_KEY;
   return key;
 }
 

@@ -21,8 +21,9 @@ public:
 
   // The key at `path` below `root` (an open key or a predefined one).
   static RegistryKey Open(HKEY root, const std::string& path, REGSAM access);
-  // The same, making the key and the missing ones above it.
-  static RegistryKey Create(HKEY root, const std::string& path, REGSAM access);
+  // The same, making the key and the missing ones above it; `created` tells
+  // whether it is new.
+  static RegistryKey Create(HKEY root, const std::string& path, REGSAM access, bool* created = nullptr);
 
   HKEY Get() const { return key_; }
   explicit operator bool() const { return key_ != nullptr; }

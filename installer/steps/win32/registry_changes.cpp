@@ -20,6 +20,8 @@
 #include "installer/steps/win32/registry_script.h"
 #include "installer/system/win32/system_folders.h"
 #include "platform/file.h"
+#include "win32_kit/registry_key.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 
@@ -62,22 +64,20 @@ void WriteValue(const TRegChanges& change) {
   const std::size_t first = path.find_first_not_of('\\');
   const std::string open = first == std::string::npos ? std::string() : path.substr(first);
   const std::string keyName = std::string(root.name) + path;
-  HKEY key;
-  LONG result =
-      RegCreateKeyExA(root.key, open.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS)
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(root.key, open, KEY_READ | KEY_WRITE);
+  if (!key)
     throw EInstallationError("Unable to open or create the registry key " + keyName + ": " +
-                             platform::SystemErrorText(static_cast<int>(result)));
+                             platform::SystemErrorText(static_cast<int>(key.Error())));
+  LONG result;
   if (change.isString) {
-    result = RegSetValueExA(key, change.entryName.c_str(), 0, REG_SZ,
+    result = RegSetValueExA(key.Get(), change.entryName.c_str(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(change.stringValue.c_str()),
                             static_cast<DWORD>(change.stringValue.size() + 1));
   } else {
     const DWORD value = static_cast<DWORD>(change.integerValue);
-    result = RegSetValueExA(key, change.entryName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+    result = RegSetValueExA(key.Get(), change.entryName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                             sizeof value);
   }
-  RegCloseKey(key);
   if (result != ERROR_SUCCESS)
     throw EInstallationError("Unable to write the registry value \"" + change.entryName + "\" of " + keyName + ": " +
                              platform::SystemErrorText(static_cast<int>(result)));
@@ -102,21 +102,13 @@ std::optional<NewKey> FirstMissingKey(HKEY root, const std::string& path) {
       if (end == std::string::npos) break;
       continue;
     }
-    HKEY key;
-    const LONG result = RegOpenKeyExA(root, prefix.c_str(), 0, KEY_READ, &key);
-    if (result == ERROR_FILE_NOT_FOUND) return NewKey{root, prefix};
-    if (result == ERROR_SUCCESS) RegCloseKey(key);
+    if (win32_kit::RegistryKey::Open(root, prefix, KEY_READ).Error() == ERROR_FILE_NOT_FOUND) return NewKey{root, prefix};
     if (end == std::string::npos) break;
   }
   return std::nullopt;
 }
 
-bool KeyExists(const NewKey& k) {
-  HKEY key;
-  if (RegOpenKeyExA(k.root, k.path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const NewKey& k) { return static_cast<bool>(win32_kit::RegistryKey::Open(k.root, k.path, KEY_READ)); }
 
 class NewKeyRecord {
 public:

@@ -12,8 +12,8 @@ void Check(HRESULT result, const char* what) {
 }  // namespace
 
 TShellLink::TShellLink(const std::string& linkFileName) : fileName_(linkFileName), wideFileName_(platform::Wide(linkFileName)) {
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link_.Out());
-  if (result == S_OK) result = link_->QueryInterface(IID_IPersistFile, file_.Out());
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link_.OutUntyped());
+  if (result == S_OK) result = link_->QueryInterface(IID_IPersistFile, file_.OutUntyped());
   if (result != S_OK) throw EShellLinkError("A COM Error was returned while creating the Shell Link Object");
   const DWORD attributes = GetFileAttributesA(fileName_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -11,48 +11,12 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "win32_kit/com_ptr.h"
 
 class EShellLinkError : public Exception {
 public:
   using Exception::Exception;
 };
-
-namespace shell_link_detail {
-
-// COM started on this thread for as long as the object lives; a thread that
-// runs COM in another mode already can still use the link object, and only
-// a start of our own is ended by us.
-class ComScope {
-public:
-  ComScope() : started_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  ~ComScope() {
-    if (started_) CoUninitialize();
-  }
-
-private:
-  bool started_;
-};
-
-// One reference to a COM object, released with the holder.
-template <class T>
-class ComRef {
-public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (object_) object_->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&object_); }
-  T* operator->() const { return object_; }
-
-private:
-  T* object_ = nullptr;
-};
-
-}  // namespace shell_link_detail
 
 class TShellLink {
 public:
@@ -83,7 +47,7 @@ private:
 
   std::string fileName_;
   std::wstring wideFileName_;  // what IPersistFile takes
-  shell_link_detail::ComScope com_;
-  shell_link_detail::ComRef<IShellLinkA> link_;
-  shell_link_detail::ComRef<IPersistFile> file_;
+  win32_kit::ComScope com_;
+  win32_kit::ComPtr<IShellLinkA> link_;
+  win32_kit::ComPtr<IPersistFile> file_;
 };

@@ -22,6 +22,7 @@
 #include "installer/system/win32/system_folders.h"
 #include "installer/xml_document.h"
 #include "palm/desktop/desktop_calls.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 
@@ -88,17 +89,13 @@ bool AnyNotifierRegistered(const TPalmInstaller& in) {
 
 bool WriteUninstallKey(const std::string& productName, const std::string& command) {
   const std::string path = std::string(kUninstallKeys + 1) + productName;
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  const auto set = [key](const char* name, const std::string& value) {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, path, KEY_READ | KEY_WRITE);
+  if (!key) return false;
+  const auto set = [&key](const char* name, const std::string& value) {
+    return RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
   };
-  const bool written = set("UninstallString", command) && set("DisplayName", productName);
-  RegCloseKey(key);
-  return written;
+  return set("UninstallString", command) && set("DisplayName", productName);
 }
 
 // The steps in their order; the texts of the steps that failed, for the

@@ -21,6 +21,7 @@
 #include "palm/desktop/desktop_calls.h"
 #include "platform/ascii_case.h"
 #include "platform/shared_library.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 
@@ -150,22 +151,18 @@ std::string WithoutLeadingBackslashes(std::string path) {
 }
 
 void DeleteKeyTree(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
+  win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(root, path, KEY_READ | KEY_WRITE);
+  if (!key) return;
   char name[256];
   // Always the first subkey: each one is gone before the next is asked for.
   for (;;) {
     DWORD length = sizeof name;
-    if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (RegEnumKeyExA(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
     const std::string sub = path + "\\" + std::string(name, length);
     DeleteKeyTree(root, sub);
-    HKEY probe;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS) {
-      RegCloseKey(probe);
-      break;  // it would not go: stop rather than ask for it again
-    }
+    if (win32_kit::RegistryKey::Open(root, sub, KEY_READ)) break;  // it would not go: stop rather than ask for it again
   }
-  RegCloseKey(key);
+  key.Close();
   RegDeleteKeyA(root, path.c_str());
 }
 
@@ -174,14 +171,12 @@ void DeleteKeyTree(HKEY root, const std::string& path) {
 bool HoldsAnotherConduit(HKEY root, const std::string& path, const std::string& creatorText) {
   const std::optional<palm_desktop::CreatorId> creator = ParseCreatorId(creatorText);
   if (!creator) return false;
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(root, path, KEY_QUERY_VALUE);
+  if (!key) return false;
   DWORD value = 0, size = sizeof value, type = 0;
-  const bool other = RegQueryValueExA(key, "Creator", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                         ERROR_SUCCESS &&
-                     type == REG_DWORD && value != *creator;
-  RegCloseKey(key);
-  return other;
+  return RegQueryValueExA(key.Get(), "Creator", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+             ERROR_SUCCESS &&
+         type == REG_DWORD && value != *creator;
 }
 
 // A path naming HKEY_CURRENT_USER first is deleted there; every other path

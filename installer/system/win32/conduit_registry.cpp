@@ -9,6 +9,7 @@
 #include "installer/conduit_registry_error.h"
 #include "installer/path_text.h"
 #include "platform/registry_subkeys.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 
@@ -23,20 +24,17 @@ std::string LowerFileNamePart(const std::string& path) {
 }
 
 std::optional<std::string> ReadText(HKEY key, const char* subkey, const char* name) {
-  HKEY sub;
-  if (RegOpenKeyExA(key, subkey, 0, KEY_QUERY_VALUE, &sub) != ERROR_SUCCESS) return std::nullopt;
+  const win32_kit::RegistryKey sub = win32_kit::RegistryKey::Open(key, subkey, KEY_QUERY_VALUE);
+  if (!sub) return std::nullopt;
   DWORD type = 0, size = 0;
-  std::optional<std::string> text;
-  if (RegQueryValueExA(sub, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    std::string value(size, '\0');
-    if (RegQueryValueExA(sub, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) == ERROR_SUCCESS) {
-      value.resize(strnlen(value.data(), size));
-      text = value;
-    }
-  }
-  RegCloseKey(sub);
-  return text;
+  if (RegQueryValueExA(sub.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::nullopt;
+  std::string value(size, '\0');
+  if (RegQueryValueExA(sub.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  value.resize(strnlen(value.data(), size));
+  return value;
 }
 
 std::vector<const char*> ValueNames(int kind) {
@@ -54,18 +52,17 @@ std::string FindConduitRegistryKey(const std::string& keyPath, const std::string
   // The registry refuses a path that begins with a backslash.
   std::string open = normal;
   while (!open.empty() && open.front() == '\\') open.erase(0, 1);
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, open.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    throw EConduitRegistryError("Problem Finding Registry Key");
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, open, KEY_READ);
+  if (!key) throw EConduitRegistryError("Problem Finding Registry Key");
   const std::string wanted = LowerFileNamePart(fileName);
   std::string sameFile, sameName;
   // Other programs may register or remove conduits meanwhile.
-  for (const std::string& name : platform::SubkeyNames(key)) {
+  for (const std::string& name : platform::SubkeyNames(key.Get())) {
     if (name.size() < 11 ||
         CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), 11, "application", 11) != CSTR_EQUAL)
       continue;
     for (const char* valueName : ValueNames(kind)) {
-      const std::optional<std::string> value = ReadText(key, name.c_str(), valueName);
+      const std::optional<std::string> value = ReadText(key.Get(), name.c_str(), valueName);
       if (!value || LowerFileNamePart(*value) != wanted) continue;
       if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, value->c_str(), -1, fileName.c_str(), -1) == CSTR_EQUAL) {
         sameFile = normal + name;
@@ -75,7 +72,6 @@ std::string FindConduitRegistryKey(const std::string& keyPath, const std::string
     }
     if (!sameFile.empty()) break;
   }
-  RegCloseKey(key);
   return sameFile.empty() ? sameName : sameFile;
 }
 

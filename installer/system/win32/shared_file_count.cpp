@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "installer/system/win32/file_replace.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 
@@ -10,24 +11,10 @@ namespace {
 
 constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-class Key {
-public:
-  Key(REGSAM access, bool create) {
-    const LONG result = create ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                 access, nullptr, &key_, nullptr)
-                               : RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, access, &key_);
-    if (result != ERROR_SUCCESS) key_ = nullptr;
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY get() const { return key_; }
-
-private:
-  HKEY key_ = nullptr;
-};
+win32_kit::RegistryKey SharedDllsKey(REGSAM access, bool create) {
+  return create ? win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, kSharedDlls, access)
+                : win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, kSharedDlls, access);
+}
 
 std::optional<std::uint32_t> Read(HKEY key, const std::string& path) {
   DWORD value = 0, size = sizeof value, type = 0;
@@ -44,25 +31,25 @@ void Write(HKEY key, const std::string& path, DWORD value) {
 }  // namespace
 
 void IncrementSharedFileCount(const std::string& path) {
-  Key key(KEY_QUERY_VALUE | KEY_SET_VALUE, true);
-  if (!key.get()) return;
-  Write(key.get(), path, Read(key.get(), path).value_or(0) + 1);
+  const win32_kit::RegistryKey key = SharedDllsKey(KEY_QUERY_VALUE | KEY_SET_VALUE, true);
+  if (!key.Get()) return;
+  Write(key.Get(), path, Read(key.Get(), path).value_or(0) + 1);
 }
 
 void DecrementSharedFileCount(const std::string& path) {
-  Key key(KEY_QUERY_VALUE | KEY_SET_VALUE, false);
-  const std::optional<std::uint32_t> count = key.get() ? Read(key.get(), path) : std::nullopt;
+  const win32_kit::RegistryKey key = SharedDllsKey(KEY_QUERY_VALUE | KEY_SET_VALUE, false);
+  const std::optional<std::uint32_t> count = key.Get() ? Read(key.Get(), path) : std::nullopt;
   if (count && *count > 1) {
-    Write(key.get(), path, *count - 1);
+    Write(key.Get(), path, *count - 1);
     return;
   }
   DeleteFileOrSchedule(path);
-  if (key.get()) RegDeleteValueA(key.get(), path.c_str());
+  if (key.Get()) RegDeleteValueA(key.Get(), path.c_str());
 }
 
 std::optional<std::uint32_t> SharedFileCount(const std::string& path) {
-  Key key(KEY_QUERY_VALUE, false);
-  return key.get() ? Read(key.get(), path) : std::nullopt;
+  const win32_kit::RegistryKey key = SharedDllsKey(KEY_QUERY_VALUE, false);
+  return key.Get() ? Read(key.Get(), path) : std::nullopt;
 }
 
 }  // namespace installer

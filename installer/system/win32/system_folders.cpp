@@ -1,4 +1,5 @@
 #include "installer/system/win32/system_folders.h"
+#include "win32_kit/registry_key.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -33,14 +34,13 @@ std::string GetTempFolder() {
 }
 
 std::string GetProgramFilesFolder() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return "";
+  const win32_kit::RegistryKey key =
+      win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", KEY_READ);
+  if (!key) return "";
   char value[MAX_PATH + 1] = {};
   DWORD size = MAX_PATH, type = 0;
-  const LONG result = RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
+  const LONG result =
+      RegQueryValueExA(key.Get(), "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return "";
   return std::string(value, strnlen(value, size));
 }
