@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "installer/conduit_manager.h"
+#include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/path_macros.h"
-#include "installer/conduit_registry_error.h"
 #include "installer/settings_errors.h"
 #include "installer/settings_host.h"
 #include "installer/settings_readers.h"

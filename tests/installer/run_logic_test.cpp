@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/entry/command_options.h"
 #include "installer/corvane_types.h"
+#include "installer/entry/command_options.h"
 #include "installer/run_rules.h"
 
 namespace installer {

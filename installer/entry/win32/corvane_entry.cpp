@@ -4,12 +4,12 @@
 
 #include <exception>
 
-#include "installer/entry/command_options.h"
 #include "installer/corvane_types.h"
+#include "installer/entry/command_options.h"
+#include "installer/entry/win32/execute_installation.h"
 #include "installer/installer_ui.h"
 #include "installer/run_rules.h"
 #include "installer/settings_errors.h"
-#include "installer/entry/win32/execute_installation.h"
 #include "installer/steps/win32/palm_libraries.h"
 #include "installer/steps/win32/uninstaller.h"
 #include "installer/system/win32/user_rights.h"

@@ -2,15 +2,15 @@
 
 #include <exception>
 
-#include "installer/entry/command_options.h"
 #include "installer/corvane_types.h"
+#include "installer/entry/command_options.h"
 #include "installer/installer_ui.h"
 #include "installer/path_macros.h"
 #include "installer/run_rules.h"
-#include "installer/user_choice.h"
 #include "installer/steps/win32/installation_run.h"
-#include "installer/wizard/win32/installation_wizard.h"
 #include "installer/system/win32/user_rights.h"
+#include "installer/user_choice.h"
+#include "installer/wizard/win32/installation_wizard.h"
 
 namespace installer {
 

@@ -15,9 +15,9 @@
 #include "installer/steps/win32/hotsync_restart.h"
 #include "installer/steps/win32/install_file.h"
 #include "installer/steps/win32/post_install_programs.h"
-#include "installer/system/win32/program_start.h"
 #include "installer/steps/win32/registry_changes.h"
 #include "installer/steps/win32/uninstall_record.h"
+#include "installer/system/win32/program_start.h"
 
 namespace installer {
 

@@ -13,8 +13,8 @@
 
 #include "installer/card_queries.h"
 #include "installer/wizard/feature_tree.h"
-#include "win32_kit/dialog.h"
 #include "installer/wizard/win32/bold_font.h"
+#include "win32_kit/dialog.h"
 
 class TPalmInstaller;
 class TInstallerUi;

@@ -4,9 +4,9 @@
 
 #include "installer/corvane_types.h"
 #include "installer/folder_walk.h"
-#include "installer/wizard/wizard_navigation.h"
 #include "installer/wizard/win32/folder_page_res.h"
 #include "installer/wizard/win32/wizard_text.h"
+#include "installer/wizard/wizard_navigation.h"
 
 namespace installer {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "win32_kit/dialog.h"
 #include "installer/wizard/win32/bold_font.h"
+#include "win32_kit/dialog.h"
 
 namespace installer {
 

@@ -7,16 +7,16 @@
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
 #include "installer/path_text.h"
+#include "installer/system/win32/system_folders.h"
 #include "installer/user_choice.h"
-#include "installer/wizard/wizard_pages.h"
 #include "installer/wizard/win32/feature_page.h"
 #include "installer/wizard/win32/folder_page.h"
 #include "installer/wizard/win32/message_page.h"
 #include "installer/wizard/win32/shortcut_page.h"
-#include "installer/system/win32/system_folders.h"
 #include "installer/wizard/win32/users_page.h"
 #include "installer/wizard/win32/wizard_text.h"
 #include "installer/wizard/win32/wizard_window_res.h"
+#include "installer/wizard/wizard_pages.h"
 
 namespace installer {
 

@@ -16,11 +16,11 @@
 
 #include "installer/installer_ui.h"
 #include "installer/progress_view.h"
+#include "installer/wizard/win32/bold_font.h"
+#include "installer/wizard/win32/installation_wizard.h"
 #include "installer/wizard/wizard_navigation.h"
 #include "installer/wizard/wizard_pages.h"
-#include "installer/wizard/win32/installation_wizard.h"
 #include "win32_kit/dialog.h"
-#include "installer/wizard/win32/bold_font.h"
 
 class TPalmInstaller;
 

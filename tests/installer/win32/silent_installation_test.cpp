@@ -29,13 +29,13 @@
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
+#include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/own_temp_folder.h"
 #include "tests/support/win32/prefix_listing.h"
-#include "tests/palm/desktop/desktop_fixture.h"
-#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace {
 

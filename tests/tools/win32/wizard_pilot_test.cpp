@@ -25,8 +25,8 @@
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
-#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "installer/installation_error.h"
-#include "installer/uninstall_elements.h"
 #include "installer/system/win32/system_folders.h"
+#include "installer/uninstall_elements.h"
 #include "platform/process.h"
 #include "tests/installer/steps/win32/install_file_fixture.h"
 #include "tests/support/file_bytes.h"

@@ -10,8 +10,8 @@
 #include "installer/uninstall_elements.h"
 #include "platform/file.h"
 #include "platform/shared_library.h"
-#include "tests/installer/win32/helper_process.h"
 #include "tests/installer/steps/win32/install_file_fixture.h"
+#include "tests/installer/win32/helper_process.h"
 #include "tests/support/file_bytes.h"
 
 namespace installer {

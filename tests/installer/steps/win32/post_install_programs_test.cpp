@@ -9,8 +9,8 @@
 #include "installer/corvane_types.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "tests/installer/win32/helper_process.h"
 #include "tests/installer/steps/win32/steps_fixture.h"
+#include "tests/installer/win32/helper_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 

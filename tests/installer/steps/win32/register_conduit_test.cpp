@@ -6,10 +6,10 @@
 
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
+#include "installer/steps/win32/install_file.h"
+#include "installer/system/win32/conduit_registry.h"
 #include "installer/uninstall_elements.h"
 #include "platform/file.h"
-#include "installer/system/win32/conduit_registry.h"
-#include "installer/steps/win32/install_file.h"
 #include "tests/installer/steps/win32/desktop_installation_fixture.h"
 
 namespace installer {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
-#include "installer/uninstall_elements.h"
-#include "installer/system/win32/shared_file_count.h"
 #include "installer/steps/win32/uninstall_record.h"
 #include "installer/steps/win32/uninstaller.h"
+#include "installer/system/win32/shared_file_count.h"
+#include "installer/uninstall_elements.h"
 #include "installer/xml_document.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/file.h"

@@ -10,10 +10,10 @@
 
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
-#include "installer/uninstall_elements.h"
+#include "installer/steps/win32/uninstaller.h"
 #include "installer/system/win32/file_version_info.h"
 #include "installer/system/win32/shared_file_count.h"
-#include "installer/steps/win32/uninstaller.h"
+#include "installer/uninstall_elements.h"
 #include "installer/xml_document.h"
 #include "platform/codepage.h"
 #include "platform/file.h"

@@ -7,9 +7,9 @@
 
 #include "platform/codepage.h"
 #include "tests/installer/win32/helper_process.h"
-#include "tools/program_driver/command_line.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tools/program_driver/command_line.h"
 
 namespace installer {
 namespace {

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "installer/card_queries.h"
+#include "installer/steps/win32/installation_run.h"
+#include "installer/steps/win32/uninstaller.h"
+#include "installer/system/win32/shared_file_count.h"
+#include "installer/system/win32/system_folders.h"
 #include "installer/wizard/win32/feature_page.h"
 #include "installer/wizard/win32/feature_page_res.h"
 #include "installer/wizard/win32/folder_page_res.h"
-#include "installer/steps/win32/installation_run.h"
-#include "installer/system/win32/shared_file_count.h"
 #include "installer/wizard/win32/shortcut_page_res.h"
-#include "installer/system/win32/system_folders.h"
-#include "installer/steps/win32/uninstaller.h"
 #include "installer/wizard/win32/wizard_text.h"
 #include "installer/xml_document.h"
 #include "platform/codepage.h"

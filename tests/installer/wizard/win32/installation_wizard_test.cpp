@@ -14,20 +14,20 @@
 
 #include "installer/corvane_types.h"
 #include "installer/installer_ui.h"
-#include "installer/wizard/wizard_navigation.h"
-#include "installer/wizard/win32/installation_wizard.h"
 #include "installer/wizard/win32/feature_page_res.h"
 #include "installer/wizard/win32/folder_page_res.h"
+#include "installer/wizard/win32/installation_wizard.h"
 #include "installer/wizard/win32/message_page_res.h"
 #include "installer/wizard/win32/shortcut_page_res.h"
 #include "installer/wizard/win32/users_page_res.h"
 #include "installer/wizard/win32/wizard_text.h"
 #include "installer/wizard/win32/wizard_window.h"
 #include "installer/wizard/win32/wizard_window_res.h"
+#include "installer/wizard/wizard_navigation.h"
 #include "tests/installer/wizard/win32/wizard_driver.h"
+#include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/server/win32/window_driver.h"
 
 namespace installer {
 namespace {

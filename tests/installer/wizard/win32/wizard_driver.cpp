@@ -12,16 +12,16 @@
 #include "installer/card_queries.h"
 #include "installer/installation_error.h"
 #include "installer/steps/win32/palm_libraries.h"
-#include "platform/environment.h"
-#include "platform/process.h"
 #include "installer/wizard/win32/feature_page.h"
 #include "installer/wizard/win32/feature_page_res.h"
 #include "installer/wizard/win32/folder_page.h"
 #include "installer/wizard/win32/users_page_res.h"
-#include "win32_kit/dialog.h"
 #include "installer/wizard/win32/wizard_window_res.h"
+#include "platform/environment.h"
+#include "platform/process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/win32/open_popup_menu.h"
+#include "win32_kit/dialog.h"
 
 namespace installer {
 

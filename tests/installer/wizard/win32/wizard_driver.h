@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
-#include "palm/desktop/desktop_state.h"
-#include "installer/wizard/feature_tree.h"
 #include "installer/installer_ui.h"
-#include "installer/wizard/wizard_navigation.h"
+#include "installer/wizard/feature_tree.h"
 #include "installer/wizard/win32/wizard_window.h"
 #include "installer/wizard/win32/wizard_window_res.h"
+#include "installer/wizard/wizard_navigation.h"
+#include "palm/desktop/desktop_state.h"
 #include "tests/installer/win32/recording_ui.h"
 #include "tests/support/temp_dir.h"
 

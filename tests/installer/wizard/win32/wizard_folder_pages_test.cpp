@@ -12,13 +12,13 @@
 
 #include "installer/corvane_types.h"
 #include "installer/installer_ui.h"
-#include "installer/wizard/wizard_navigation.h"
+#include "installer/system/win32/system_folders.h"
 #include "installer/wizard/win32/folder_page_res.h"
 #include "installer/wizard/win32/shortcut_page_res.h"
-#include "installer/system/win32/system_folders.h"
 #include "installer/wizard/win32/wizard_text.h"
 #include "installer/wizard/win32/wizard_window.h"
 #include "installer/wizard/win32/wizard_window_res.h"
+#include "installer/wizard/wizard_navigation.h"
 #include "tests/installer/wizard/win32/wizard_driver.h"
 
 namespace installer {
