@@ -8,10 +8,12 @@
 #include "installer/corvane_types.h"
 #include "installer/entry/command_options.h"
 #include "installer/run_rules.h"
+#include "tests/installer/settings_fixture.h"
 
 namespace installer {
 namespace {
 
+using installer_test::FileEntry;
 struct CommandCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -63,14 +65,6 @@ TEST(CommandLineHelp, NamesEverySwitchAndExitCode) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
-TPalmInstallerFile File(const std::string& name, const std::string& destination, bool ungrouped = true) {
-  TPalmInstallerFile file;
-  file.fileName = name;
-  file.destination = destination;
-  file.ungrouped = ungrouped;
-  file.fileGroup = ungrouped ? 0 : 1;
-  return file;
-}
 
 TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
   struct Case {
@@ -90,8 +84,8 @@ TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
     SCOPED_TRACE(c.name);
     TPalmInstaller in;
     in.installationDirectory = c.installationDirectory;
-    in.installationFiles.push_back(File("a.dll", "$USERINSTALLDIR"));
-    in.installationFiles.push_back(File("b.dll", c.destination));
+    in.installationFiles.push_back(FileEntry("a.dll", "$USERINSTALLDIR"));
+    in.installationFiles.push_back(FileEntry("b.dll", c.destination));
     if (c.conduit) in.installationFiles.back().conduit = std::make_unique<TConduitSettings>();
     in.installationFiles.back().registerAsNotifier = c.notifier;
     EXPECT_EQ(NeedsPalmDesktopLibraries(in), c.needed);
@@ -113,7 +107,7 @@ std::vector<std::string> Installs(const TPalmInstaller& in, const NameFolding& f
 
 TEST(PlanFileInstallation, APcFileIsInstalledOnceEvenForSeveralUsersOrNone) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("app.exe", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("app.exe", "$USERINSTALLDIR"));
   EXPECT_EQ(Installs(in), (std::vector<std::string>{"app.exe@0"})) << "nobody chosen";
   in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
   in.installerUsers.emplace_back(THotSyncUser{1, "Boris"}, in.installationFiles);
@@ -122,9 +116,9 @@ TEST(PlanFileInstallation, APcFileIsInstalledOnceEvenForSeveralUsersOrNone) {
 
 TEST(PlanFileInstallation, ASecondFileOfTheSameNameIsNotInstalled) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("Readme.txt", "$USERINSTALLDIR"));
-  in.installationFiles.push_back(File("README.TXT", "$SYSDIR"));
-  in.installationFiles.push_back(File("other.txt", "$SYSDIR"));
+  in.installationFiles.push_back(FileEntry("Readme.txt", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("README.TXT", "$SYSDIR"));
+  in.installationFiles.push_back(FileEntry("other.txt", "$SYSDIR"));
   const std::vector<TPlannedFile> plan = PlanFileInstallation(in);
   ASSERT_EQ(plan.size(), 3u);
   EXPECT_TRUE(plan[1].processed) << "its status line is still shown";
@@ -146,10 +140,10 @@ TEST(PlanFileInstallation, ASecondFileOfTheSameNameIsNotInstalled) {
 
 TEST(PlanFileInstallation, AHandheldFileGoesToEachUserWhoseChoiceIsNotMinusOne) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));
-  in.installationFiles.push_back(File("grouped.prc", "$palm_device", false));
-  in.installationFiles.push_back(File("nobody.prc", "$PALM_DEVICE", false));
-  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));  // the same name again: every user again
+  in.installationFiles.push_back(FileEntry("all.prc", "$PALM_DEVICE"));
+  in.installationFiles.push_back(FileEntry("grouped.prc", "$palm_device", false));
+  in.installationFiles.push_back(FileEntry("nobody.prc", "$PALM_DEVICE", false));
+  in.installationFiles.push_back(FileEntry("all.prc", "$PALM_DEVICE"));  // the same name again: every user again
   for (int i = 0; i < 3; ++i)
     in.installerUsers.emplace_back(THotSyncUser{10 + i, "user" + std::to_string(i)}, in.installationFiles);
   in.installerUsers[1].fileChoices[1] = 1;
@@ -163,10 +157,10 @@ TEST(PlanFileInstallation, AHandheldFileGoesToEachUserWhoseChoiceIsNotMinusOne) 
 
 TEST(PlanFileInstallation, SkipsExecuteOnlyFilesAndUnchosenGroups) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("setup.exe", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("setup.exe", "$USERINSTALLDIR"));
   in.installationFiles.back().executeOnly = true;
-  in.installationFiles.push_back(File("extra.dll", "$USERINSTALLDIR", false));
-  in.installationFiles.push_back(File("chosen.dll", "$USERINSTALLDIR", false));
+  in.installationFiles.push_back(FileEntry("extra.dll", "$USERINSTALLDIR", false));
+  in.installationFiles.push_back(FileEntry("chosen.dll", "$USERINSTALLDIR", false));
   in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
   in.installerUsers[0].fileChoices[2] = 1;
   const std::vector<TPlannedFile> plan = PlanFileInstallation(in);

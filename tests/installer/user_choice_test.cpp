@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
+#include "tests/installer/settings_fixture.h"
 
 namespace installer {
 namespace {
 
-TPalmInstallerFile File(const std::string& name, const std::string& destination, bool ungrouped = true) {
-  TPalmInstallerFile file;
-  file.fileName = name;
-  file.destination = destination;
-  file.ungrouped = ungrouped;
-  file.fileGroup = ungrouped ? 0 : 1;
-  return file;
-}
+using installer_test::FileEntry;
 
 // A handheld product of one ungrouped and one grouped file, for two users,
 // with a user chosen before that every choice must replace.
@@ -29,8 +23,8 @@ protected:
   void Reset() {
     in.installationFiles.clear();
     in.installerUsers.clear();
-    in.installationFiles.push_back(File("a.prc", "$PALM_DEVICE"));
-    in.installationFiles.push_back(File("b.prc", "$PALM_DEVICE", false));
+    in.installationFiles.push_back(FileEntry("a.prc", "$PALM_DEVICE"));
+    in.installationFiles.push_back(FileEntry("b.prc", "$PALM_DEVICE", false));
     in.hotSyncUsers = {{3, "Anna"}, {7, "Boris"}};
     in.installerUsers.emplace_back(THotSyncUser{9, "left from before"}, in.installationFiles);
     in.installerUsers.back().fileChoices = {1, 1};
@@ -82,7 +76,7 @@ TEST_F(UserChoiceTest, WithoutHotSyncUsersNobodyIsChosen) {
 
 TEST(ChooseEveryUserCardFilesOnFirstCard, ACardOnlyFileStaysInMemoryWithoutCards) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("c.pdb", "$PALM_DEVICE"));
+  in.installationFiles.push_back(FileEntry("c.pdb", "$PALM_DEVICE"));
   in.installationFiles.back().forceCardInstallation = true;
   in.hotSyncUsers = {{0, "Anna"}};
   ChooseEveryUserCardFilesOnFirstCard(in);  // no card calls bound: the Palm Desktop knows no cards
@@ -110,7 +104,7 @@ TEST(ChooseComputerWhenNoUserIsNeeded, OnlyForAProductWithoutUsersAndNobodyChose
     SCOPED_TRACE(c.what);
     TPalmInstaller in;
     in.installationDirectory = c.installationDirectory;
-    in.installationFiles.push_back(File("a.exe", c.destination));
+    in.installationFiles.push_back(FileEntry("a.exe", c.destination));
     in.hotSyncUsers = {{3, "Anna"}};
     if (c.someoneChosen) ChooseFirstUser(in);
     EXPECT_EQ(NeedsHotSyncUsers(in), c.needsUsers);
