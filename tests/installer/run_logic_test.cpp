@@ -14,6 +14,7 @@ namespace installer {
 namespace {
 
 using installer_test::FileEntry;
+
 struct CommandCase {
   const char* name;
   std::vector<std::string> arguments;
