@@ -36,6 +36,7 @@
 #include "tests/support/win32/prefix_listing.h"
 #include "tests/support/win32/program_run.h"
 #include "tools/program_driver/win32/process_runner.h"
+#include "win32_kit/registry_key.h"
 
 namespace {
 
@@ -64,13 +65,11 @@ std::string SampleProductFolder() {
 bool PendingDeletion(const std::string& path) {
   std::vector<char> data(1 << 20);
   DWORD size = static_cast<DWORD>(data.size());
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return false;
-  const LONG read =
-      RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size);
-  RegCloseKey(key);
+  const win32_kit::RegistryKey key =
+      win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", KEY_READ);
+  if (!key) return false;
+  const LONG read = RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(data.data()), &size);
   if (read != ERROR_SUCCESS) return false;
   // Pairs of strings: the file (after "\??\"), then where it goes, empty
   // for a deletion.

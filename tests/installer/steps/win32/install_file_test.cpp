@@ -13,6 +13,7 @@
 #include "tests/installer/steps/win32/install_file_fixture.h"
 #include "tests/installer/win32/helper_process.h"
 #include "tests/support/file_bytes.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 namespace {
@@ -151,10 +152,8 @@ protected:
            value == 1;
   }
   static void Forget(const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, Key().c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, path.c_str());
-    RegCloseKey(key);
+    const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, Key(), KEY_SET_VALUE);
+    if (key) RegDeleteValueA(key.Get(), path.c_str());
   }
 };
 

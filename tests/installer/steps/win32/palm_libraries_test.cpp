@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "tests/installer/win32/recording_ui.h"
 #include "tests/palm/desktop/desktop_fixture.h"
+#include "win32_kit/registry_key.h"
 
 namespace {
 
@@ -127,11 +128,13 @@ TEST_F(LibraryStartUp, FailuresShowTheirReasonAndEndTheProgram) {
 TEST_F(LibraryStartUp, AHotSyncFolderThatIsNotThereEndsTheProgram) {
   MakeDesktop({{"Ann", 0, "", {}}});
   const std::string missing = temp_.File("Gone") + "\\HotSync.exe";
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, palm_desktop::StateKey().c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  RegSetValueExA(key, "HotSyncPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
-                 static_cast<DWORD>(missing.size() + 1));
-  RegCloseKey(key);
+  {
+    const win32_kit::RegistryKey key =
+        win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, palm_desktop::StateKey(), KEY_SET_VALUE);
+    ASSERT_TRUE(key);
+    RegSetValueExA(key.Get(), "HotSyncPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
+                   static_cast<DWORD>(missing.size() + 1));
+  }
   EXPECT_FALSE(Start());
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Unable to locate HotSync installation directory.  Check your Palm software installation.");

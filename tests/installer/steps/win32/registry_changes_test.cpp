@@ -18,6 +18,7 @@
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 namespace {
@@ -199,10 +200,7 @@ TEST_F(RegistryChanges, WritesEachValueUnderItsRoot) {
 // recorded once.
 TEST_F(RegistryChanges, TheKeysItMakesAreRecordedForTheRemoval) {
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    HKEY made;
-    ASSERT_EQ(RegCreateKeyExA(root, (key_ + "\\Existing").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(made);
+    ASSERT_TRUE(win32_kit::RegistryKey::Create(root, key_ + "\\Existing", KEY_ALL_ACCESS));
   }
   AddScript("keys.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + key_ + "\\Existing]\r\n\"a\"=\"1\"\r\n\r\n"
                         "[HKEY_CURRENT_USER\\" + key_ + "\\Existing\\New\\Deeper]\r\n\"b\"=\"2\"\r\n\r\n"

@@ -22,6 +22,7 @@
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 namespace {
@@ -254,10 +255,8 @@ TEST(Uninstall, AConduitKeyNowHoldingAnotherCreatorsConduitStays) {
     const std::string key = base + "\\Application" + std::to_string(n++);
     install_testing::CreateKey(HKEY_CURRENT_USER, key);
     if (c.holds) {
-      HKEY k;
-      RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k);
-      RegSetValueExA(k, "Creator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*c.holds), sizeof(DWORD));
-      RegCloseKey(k);
+      const win32_kit::RegistryKey k = win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, key, KEY_SET_VALUE);
+      RegSetValueExA(k.Get(), "Creator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*c.holds), sizeof(DWORD));
     }
     TempDir temp;
     Player p;
@@ -279,21 +278,16 @@ TEST(Uninstall, ServersAreUnregisteredAndARefusalIsNoted) {
   const std::string willing = copy("willing.dll"), refusing = copy("refusing.dll");
   const std::string noLibrary = File(temp.File("plain.dll")), missing = temp.File("missing.dll");
   const auto setValue = [&](const std::string& name, DWORD value) {
-    HKEY key;
-    RegCreateKeyExA(HKEY_CURRENT_USER, servers.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
+    const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(HKEY_CURRENT_USER, servers, KEY_SET_VALUE);
+    RegSetValueExA(key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   };
   setValue(willing, 1);
   setValue(refusing, 2);
   p.Play(SaveRecord(temp, UnRegisterDllElement(willing) + UnRegisterDllElement(refusing) +
                               UnRegisterDllElement(noLibrary) + UnRegisterDllElement(missing)));
   const auto registered = [&](const std::string& name) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, servers.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    const bool found = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return found;
+    const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, servers, KEY_QUERY_VALUE);
+    return key && RegQueryValueExA(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
   };
   EXPECT_FALSE(registered(willing));
   EXPECT_TRUE(registered(refusing));

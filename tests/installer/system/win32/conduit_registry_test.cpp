@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "installer/conduit_registry_error.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 namespace {
@@ -31,12 +32,11 @@ protected:
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Ventara Tests");
   }
   void Add(const std::string& subkey, const char* name, const char* value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (root_ + "\\" + subkey).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
-    RegCloseKey(key);
+    const win32_kit::RegistryKey key =
+        win32_kit::RegistryKey::Create(HKEY_CURRENT_USER, root_ + "\\" + subkey, KEY_SET_VALUE);
+    ASSERT_TRUE(key) << key.Error();
+    RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>(strlen(value) + 1));
   }
   std::string root_;
 };
@@ -90,10 +90,7 @@ TEST_F(ConduitKeys, FindsTheRegistrationWhileAnotherProgramChangesTheList) {
   std::atomic<int> changes{0};
   std::thread other([&] {
     while (searching) {
-      HKEY key;
-      if (RegCreateKeyExA(HKEY_CURRENT_USER, coming.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-          ERROR_SUCCESS)
-        RegCloseKey(key);
+      win32_kit::RegistryKey::Create(HKEY_CURRENT_USER, coming, KEY_SET_VALUE);
       RegDeleteKeyA(HKEY_CURRENT_USER, coming.c_str());
       ++changes;
     }
