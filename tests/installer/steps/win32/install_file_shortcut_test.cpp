@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "tests/installer/steps/win32/install_file_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "win32_kit/com_ptr.h"
 
 namespace installer {
 namespace {
@@ -31,24 +32,19 @@ struct Link {
 // What the shell reads from the link file.
 Link ReadLink(const std::string& file) {
   Link link;
-  IShellLinkA* shellLink = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&shellLink))))
+  win32_kit::ComPtr<IShellLinkA> shellLink;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, shellLink.OutUntyped())))
     return link;
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    wchar_t wide[MAX_PATH + 1] = {};
-    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
-    if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
-      char text[MAX_PATH + 1] = {};
-      if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) link.path = text;
-      if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH))) link.workingFolder = text;
-      if (SUCCEEDED(shellLink->GetArguments(text, MAX_PATH))) link.arguments = text;
-      if (SUCCEEDED(shellLink->GetIconLocation(text, MAX_PATH, &link.iconIndex))) link.iconPath = text;
-    }
-    persist->Release();
-  }
-  shellLink->Release();
+  win32_kit::ComPtr<IPersistFile> persist;
+  if (FAILED(shellLink->QueryInterface(IID_IPersistFile, persist.OutUntyped()))) return link;
+  wchar_t wide[MAX_PATH + 1] = {};
+  MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+  if (FAILED(persist->Load(wide, STGM_READ))) return link;
+  char text[MAX_PATH + 1] = {};
+  if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) link.path = text;
+  if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH))) link.workingFolder = text;
+  if (SUCCEEDED(shellLink->GetArguments(text, MAX_PATH))) link.arguments = text;
+  if (SUCCEEDED(shellLink->GetIconLocation(text, MAX_PATH, &link.iconIndex))) link.iconPath = text;
   return link;
 }
 

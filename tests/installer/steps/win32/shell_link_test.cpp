@@ -14,6 +14,7 @@
 #include "platform/wide_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "win32_kit/com_ptr.h"
 
 namespace installer {
 namespace {
@@ -30,21 +31,15 @@ struct LinkContents {
   std::uint32_t showCommand = 0;
 };
 
-struct ComThread {
-  ComThread() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-  ~ComThread() { CoUninitialize(); }
-};
-
 LinkContents ReadLink(const std::string& file) {
-  ComThread com;
+  win32_kit::ComScope com;
   LinkContents read;
-  IShellLinkA* link = nullptr;
-  IPersistFile* persist = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                             reinterpret_cast<void**>(&link)),
-            S_OK);
+  win32_kit::ComPtr<IShellLinkA> link;
+  win32_kit::ComPtr<IPersistFile> persist;
+  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutUntyped()), S_OK);
   if (!link) return read;
-  link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
+  link->QueryInterface(IID_IPersistFile, persist.OutUntyped());
+  if (!persist) return read;
   EXPECT_EQ(persist->Load(platform::Wide(file).c_str(), STGM_READ), S_OK) << file;
   char text[MAX_PATH + 1] = {};
   link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
@@ -61,8 +56,6 @@ LinkContents ReadLink(const std::string& file) {
   text[0] = 0;
   link->GetIconLocation(text, MAX_PATH, &read.iconIndex);
   read.iconPath = text;
-  persist->Release();
-  link->Release();
   const std::string bytes = testing_support::ReadBytes(file);
   EXPECT_GE(bytes.size(), 0x4Cu) << "no link header in " << file;
   if (bytes.size() >= 0x4C) {
