@@ -7,8 +7,8 @@
 #include "platform/exception.h"
 
 TPalmInstaller::TPalmInstaller()
-    : uninstallRecord(installer::UninstallRecordStart(uninstallSchemaLocation)),
-      loadFolders(HostMacroFolders()),
+    : uninstallRecord(uninstallSchemaLocation),
+      loadFolders(installer::HostMacroFolders()),
       programVersion(CORVANE_VERSION_TEXT) {}
 
 TPalmInstaller::~TPalmInstaller() = default;
@@ -22,7 +22,7 @@ TInstallerUser::TInstallerUser(const THotSyncUser& user, const std::vector<TPalm
 // The file is opened for each line so that a run that ends abruptly leaves
 // every line written so far.
 void TPalmInstaller::StartLog() {
-  if (!installerPath.empty()) programVersion = ProgramFileVersion(installerPath);
+  if (!installerPath.empty()) programVersion = installer::ProgramFileVersion(installerPath);
   std::ofstream log(logPath, std::ios::binary | std::ios::trunc);
   log << "Beginning Install\r\n" << programVersion << "\r\n" << std::string(55, '_') << "\r\n";
   if (!log.flush()) throw Exception("Cannot create the install log " + logPath);

@@ -17,9 +17,8 @@
 
 #include "installer/palm_desktop_functions.h"
 #include "installer/path_macros.h"
+#include "installer/uninstall_elements.h"
 #include "platform/shared_library.h"
-
-class XmlElement;
 
 // One selectable feature group.
 class TFileGroup {
@@ -170,7 +169,7 @@ public:
   // record's root; set before the record is started by the constructor.
   std::string uninstallSchemaLocation = "http://www.ventara.example/schemas/uncorvane-1.0.xsd";
   // The uninstall record as it grows, and the notes of an uninstall.
-  std::string uninstallRecord;
+  installer::UninstallRecordWriter uninstallRecord;
   std::string uninstallMessages;
 
   bool rebootNeeded = false;

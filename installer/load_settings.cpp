@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "installer/conduit_manager.h"
+#include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/path_macros.h"
-#include "installer/conduit_registry_error.h"
 #include "installer/settings_errors.h"
 #include "installer/settings_host.h"
 #include "installer/settings_readers.h"
@@ -15,6 +15,7 @@
 #include "platform/host_locale.h"
 #include "platform/path.h"
 
+namespace installer {
 namespace {
 
 // The HotSync program's folder through the Conduit Manager library, which
@@ -116,15 +117,16 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
 }
 
 }  // namespace
+}  // namespace installer
 
 void TPalmInstaller::LoadSettings(const std::string& settingsPath) {
   // Not wrapped: the user is told differently about a document that could
   // not be opened or parsed.
-  const XmlElement root = LoadXmlDocument(settingsPath);
+  const installer::XmlElement root = installer::LoadXmlDocument(settingsPath);
   const std::string folder = platform::ParentFolder(settingsPath);
   sourceFolder = folder.empty() ? std::string() : platform::WithTrailingSeparator(folder);
   try {
-    ReadSettings(*this, root);
+    installer::ReadSettings(*this, root);
   } catch (const std::exception& e) {
     throw ESettingsError("Error in Installation Settings: " + std::string(e.what()));
   }

@@ -23,21 +23,6 @@ bool NeedsPalmDesktopLibraries(const TPalmInstaller& in) {
   });
 }
 
-void ChooseEveryHotSyncUser(TPalmInstaller& in) {
-  in.installerUsers.clear();
-  for (const THotSyncUser& user : in.hotSyncUsers) {
-    TInstallerUser& chosen = in.installerUsers.emplace_back(user, in.installationFiles);
-    std::optional<std::vector<TCardSlot>> cards;
-    for (std::size_t i = 0; i < in.installationFiles.size(); ++i) {
-      const TPalmInstallerFile& file = in.installationFiles[i];
-      if (!file.forceCardInstallation || !IsHandheldDestination(file.destination) || chosen.fileChoices[i] < 1)
-        continue;
-      if (!cards) cards = ListCards(in, user.userIndex);
-      if (!cards->empty()) chosen.fileSlots[i] = static_cast<std::int16_t>(cards->front().slot);
-    }
-  }
-}
-
 std::vector<TPlannedFile> PlanFileInstallation(const TPalmInstaller& in, const NameFolding& fold) {
   const auto folded = [&](const std::string& name) {
     if (fold) return fold(name);

@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of an installation run that need no operating system: when
-// the Palm Desktop libraries must be started, the users a silent run
-// chooses, and which installation files the run installs for whom.
+// the Palm Desktop libraries must be started and which installation files
+// the run installs for whom.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,12 +16,6 @@ namespace installer {
 // or some file registers a notifier (a notifier-only product needs the
 // Conduit Manager too).
 bool NeedsPalmDesktopLibraries(const TPalmInstaller& in);
-
-// Every HotSync user, with the default choices: all ungrouped files, a file
-// meant only for a card on the user's first card (as the wizard offers it
-// first), since such a file must never fill the handheld's memory while a
-// card is there.
-void ChooseEveryHotSyncUser(TPalmInstaller& in);
 
 // What the run does with one installation file.
 struct TPlannedFile {

@@ -7,9 +7,11 @@
 
 #include "installer/path_macros.h"
 
+namespace installer {
+
 // The system, Windows and Program Files folders. Linux has no Windows
 // folders: there they stay empty until a test sets them.
-installer::MacroFolders HostMacroFolders();
+MacroFolders HostMacroFolders();
 
 // The virtual-key code of the key that types `c` in the current keyboard
 // layout, 0 when no key does. Linux, without a Windows layout, maps letters
@@ -23,3 +25,4 @@ std::uint8_t HotKeyForCharacter(char c);
 // programs carry none).
 std::string ProgramFileVersion(const std::string& path);
 
+}  // namespace installer

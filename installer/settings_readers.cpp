@@ -8,6 +8,8 @@
 #include "platform/exception.h"
 #include "platform/file.h"
 
+namespace installer {
+
 namespace {
 
 // Runs `read`; a failure inside comes out as Exception(prefix + message).
@@ -163,3 +165,5 @@ TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::st
     return file;
   });
 }
+
+}  // namespace installer

@@ -10,6 +10,8 @@
 #include "installer/corvane_types.h"
 #include "installer/xml_element.h"
 
+namespace installer {
+
 TFileGroup ReadFileGroup(const XmlElement& element);
 TRegChanges ReadRegChanges(const XmlElement& element);
 TConduitSettings ReadConduitSettings(const XmlElement& element);
@@ -24,3 +26,5 @@ TPalmInstallerFile ReadInstallationFile(const XmlElement& element, const std::st
 // The child of that name to read a container's values from: the direct one,
 // or an empty element when the name occurs only deeper.
 const XmlElement& ContainerChild(const XmlElement& parent, std::string_view name);
+
+}  // namespace installer

@@ -5,4 +5,8 @@
 // it is; an empty name stays empty.
 #include <string>
 
+namespace installer {
+
 std::string ResolveSourcePath(const std::string& folder, const std::string& name);
+
+}  // namespace installer

@@ -36,4 +36,32 @@ std::string UnRegisterDllElement(const std::string& dllPath);
 std::string UnNotifyElement(const std::string& path);
 std::string HotSyncPathElement(const std::string& folder);
 
+// The uninstall record as the installation grows it: every step appends
+// the change it made through one of the typed calls, in the order made.
+class UninstallRecordWriter {
+public:
+  explicit UninstallRecordWriter(const std::string& schemaLocation) : text_(UninstallRecordStart(schemaLocation)) {}
+
+  void AddDirectoryDeletion(const std::string& path) { text_ += DirectoryDeletionElement(path); }
+  void AddFileDeletion(const std::string& path) { text_ += FileDeletionElement(path); }
+  void AddRegistryKeyDeletion(const std::string& path) { text_ += RegistryKeyDeletionElement(path); }
+  void AddCurrentUserRegistryKeyDeletion(const std::string& path, const std::string& creatorID) {
+    text_ += CurrentUserRegistryKeyDeletionElement(path, creatorID);
+  }
+  void AddConduitRemoval(const std::string& conduitPath, const std::string& creatorID) {
+    text_ += RemoveConduitElement(conduitPath, creatorID);
+  }
+  void AddDllUnregistration(const std::string& dllPath) { text_ += UnRegisterDllElement(dllPath); }
+  void AddUnNotify(const std::string& path) { text_ += UnNotifyElement(path); }
+  void AddHotSyncPath(const std::string& folder) { text_ += HotSyncPathElement(folder); }
+
+  // The record so far: the start and the elements, the root still open.
+  const std::string& Text() const { return text_; }
+  // The whole document, the root closed, as it is saved.
+  std::string Document() const { return text_ + UninstallRecordEnd(); }
+
+private:
+  std::string text_;
+};
+
 }  // namespace installer

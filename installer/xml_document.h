@@ -9,6 +9,8 @@
 
 #include "installer/xml_element.h"
 
+namespace installer {
+
 // Elements nested deeper than this are refused as a malformed document (as
 // libxml2 refuses them by itself), so that no reader recurses without bound.
 inline constexpr int kMaxElementDepth = 256;
@@ -27,3 +29,5 @@ XmlElement LoadXmlDocument(const std::string& path);
 // well-formed document (nothing is written then), and EXMLEngineError naming
 // the path when the engine cannot be started or the file cannot be written.
 void SaveXmlDocumentUtf16(const std::string& text, const std::string& path);
+
+}  // namespace installer

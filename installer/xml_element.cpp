@@ -6,6 +6,8 @@
 #include "platform/ascii_case.h"
 #include "platform/exception.h"
 
+namespace installer {
+
 const XmlElement* XmlElement::Child(std::string_view childName) const {
   for (const XmlElement& child : children)
     if (child.name == childName) return &child;
@@ -78,3 +80,5 @@ std::int32_t IntegerValue(const std::string& text) {
     throw Exception("\"" + text + "\" is not a valid integer value");
   return static_cast<std::int32_t>(number);
 }
+
+}  // namespace installer

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace installer {
+
 struct XmlAttribute {
   std::string name;  // as written, with its prefix: "xsi:noNamespaceSchemaLocation"
   std::string value;
@@ -59,3 +61,5 @@ std::int32_t ReadNodeInteger(const XmlElement& node, std::string_view name, std:
 // raises Exception naming the text.
 bool BooleanValue(const std::string& text);
 std::int32_t IntegerValue(const std::string& text);
+
+}  // namespace installer

@@ -5,6 +5,8 @@
 
 #include "installer/settings_errors.h"
 
+namespace installer {
+
 namespace {
 
 bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
@@ -26,3 +28,5 @@ void RefuseUnsafeNamespaceNames(const XmlElement& root) {
     for (const XmlElement& child : element->children) pending.push_back(&child);
   }
 }
+
+}  // namespace installer

@@ -9,7 +9,11 @@
 // every system alike.
 #include "installer/xml_element.h"
 
+namespace installer {
+
 // Raises ESettingsError naming the declaration when an element of the tree
 // under `root` (the root included) declares a namespace whose name holds one
 // of those characters.
 void RefuseUnsafeNamespaceNames(const XmlElement& root);
+
+}  // namespace installer

@@ -21,7 +21,7 @@
 #include "platform/file.h"
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tools/program_driver/child_process.h"
+#include "tools/program_driver/posix/child_process.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ bool Run(const std::string& folder, const std::string& sales, long perTable, int
   const std::string tag = std::to_string(handhelds);
   const std::string ini = folder + "/Kadrel-" + tag + ".ini";
   // Every handheld comes from 127.0.0.1: that one address may take all ten places.
-  testing_support::WriteBytes(ini, "[CONFIG]\r\nPATH=" + folder + "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\n"
-                                   "PERADDR=10\r\n");
+  std::ofstream(ini, std::ios::binary) << "[CONFIG]\r\nPATH=" << folder
+                                       << "/agents/\r\nPORT=0\r\nTIMEOUT=1\r\nDETAIL=0\r\nPERADDR=10\r\n";
   ChildProcess server(KADRELD, {"--config", ini, "--bind", "127.0.0.1"}, folder + "/kadreld-" + tag + ".out");
   std::string line = server.ReadErrorLine().value_or("");
   std::size_t at = line.find("127.0.0.1:");

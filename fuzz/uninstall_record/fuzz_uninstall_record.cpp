@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = RecordPath();
   std::remove(path.c_str());
   try {
-    SaveXmlDocumentUtf16(text, path);
+    installer::SaveXmlDocumentUtf16(text, path);
   } catch (const ESettingsError&) {
     if (std::filesystem::exists(path)) std::abort();  // a refused text leaves no file
     return 0;
   }
   if (Bytes(path).compare(0, kHead.size(), kHead) != 0) std::abort();
   try {
-    LoadXmlDocument(path);
+    installer::LoadXmlDocument(path);
   } catch (const ESettingsError&) {
     std::abort();  // saved, but unreadable
   }

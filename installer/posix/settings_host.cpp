@@ -2,6 +2,8 @@
 
 #include "platform/exception.h"
 
+namespace installer {
+
 installer::MacroFolders HostMacroFolders() { return {}; }
 
 std::uint8_t HotKeyForCharacter(char c) {
@@ -13,3 +15,5 @@ std::uint8_t HotKeyForCharacter(char c) {
 std::string ProgramFileVersion(const std::string& path) {
   throw Exception("Can't get file version information for " + path);
 }
+
+}  // namespace installer

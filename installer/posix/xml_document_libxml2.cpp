@@ -16,6 +16,8 @@
 #include "installer/xml_namespace_check.h"
 #include "platform/codepage.h"
 
+namespace installer {
+
 namespace {
 
 struct DocFree {
@@ -141,3 +143,5 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
     throw EXMLEngineError("unable to save xml file " + path);
   }
 }
+
+}  // namespace installer

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
-#include "installer/win32/file_version_info.h"
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/file_version_info.h"
+#include "installer/system/win32/system_folders.h"
+
+namespace installer {
 
 installer::MacroFolders HostMacroFolders() { return installer::SystemMacroFolders(); }
 
@@ -15,3 +17,5 @@ std::uint8_t HotKeyForCharacter(char c) {
 }
 
 std::string ProgramFileVersion(const std::string& path) { return installer::GetFileVersionText(path); }
+
+}  // namespace installer

@@ -12,26 +12,14 @@
 #include "installer/settings_errors.h"
 #include "installer/xml_namespace_check.h"
 #include "platform/wide_text.h"
+#include "win32_kit/com_ptr.h"
+
+namespace installer {
 
 namespace {
 
-template <typename T>
-class ComPtr {
-public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
-private:
-  T* p_ = nullptr;
-};
+using win32_kit::ComPtr;
+using win32_kit::ComScope;
 
 class Bstr {
 public:
@@ -45,19 +33,6 @@ public:
 
 private:
   BSTR b_ = nullptr;
-};
-
-// COM for this thread for as long as the document is read; a thread that
-// already runs COM in another model keeps it.
-class ComScope {
-public:
-  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-
-private:
-  HRESULT hr_;
 };
 
 std::string WideToAnsi(BSTR text) { return text ? platform::Ansi({text, SysStringLen(text)}) : std::string(); }
@@ -78,7 +53,7 @@ bool CreateDocument(ComPtr<IXMLDOMDocument>& doc) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(progId, &clsid))) continue;
     if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                   reinterpret_cast<void**>(doc.Out()))))
+                                   doc.OutUntyped())))
       return true;
   }
   return false;
@@ -257,3 +232,5 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
   const HRESULT hr = doc->save(target);
   if (FAILED(hr)) throw EXMLEngineError("unable to save xml file " + path + ": " + HresultText(hr));
 }
+
+}  // namespace installer

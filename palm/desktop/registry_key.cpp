@@ -18,36 +18,19 @@ std::string Relative(const std::string& path) {
 
 }  // namespace
 
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    if (key_) RegCloseKey(key_);
-    key_ = other.key_;
-    other.key_ = nullptr;
-  }
-  return *this;
-}
-
-RegistryKey::~RegistryKey() {
-  if (key_) RegCloseKey(key_);
-}
-
 std::optional<RegistryKey> RegistryKey::Open(const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, Relative(path).c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  return RegistryKey(key);
+  win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_CURRENT_USER, Relative(path), KEY_READ | KEY_WRITE);
+  if (!key) return std::nullopt;
+  return RegistryKey(std::move(key));
 }
 
 RegistryKey RegistryKey::Create(const std::string& path, bool* created) {
-  HKEY key;
-  DWORD disposition = 0;
-  const LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, Relative(path).c_str(), 0, nullptr, 0,
-                                      KEY_READ | KEY_WRITE, nullptr, &key, &disposition);
-  if (result != ERROR_SUCCESS)
+  win32_kit::RegistryKey key =
+      win32_kit::RegistryKey::Create(HKEY_CURRENT_USER, Relative(path), KEY_READ | KEY_WRITE, created);
+  if (!key)
     throw EDesktopState("cannot make the registry key HKEY_CURRENT_USER\\" + path + " (error " +
-                        std::to_string(result) + ")");
-  if (created) *created = disposition == REG_CREATED_NEW_KEY;
-  return RegistryKey(key);
+                        std::to_string(key.Error()) + ")");
+  return RegistryKey(std::move(key));
 }
 
 bool RegistryKey::DeleteTree(const std::string& path) {
@@ -57,11 +40,11 @@ bool RegistryKey::DeleteTree(const std::string& path) {
 
 std::optional<std::string> RegistryKey::Text(const char* name) const {
   DWORD type = 0, size = 0;
-  if (RegQueryValueExA(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExA(Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ))
     return std::nullopt;
   std::string value(size, '\0');
-  if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+  if (RegQueryValueExA(Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
     return std::nullopt;
   value.resize(strnlen(value.data(), size));
   return value;
@@ -69,14 +52,14 @@ std::optional<std::string> RegistryKey::Text(const char* name) const {
 
 std::optional<std::uint32_t> RegistryKey::Number(const char* name) const {
   DWORD type = 0, value = 0, size = sizeof value;
-  if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExA(Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
       type != REG_DWORD)
     return std::nullopt;
   return value;
 }
 
 void RegistryKey::SetText(const char* name, const std::string& value) const {
-  const LONG result = RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  const LONG result = RegSetValueExA(Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                      static_cast<DWORD>(value.size() + 1));
   if (result != ERROR_SUCCESS)
     throw EDesktopState(std::string("cannot write the registry value ") + name + " (error " +
@@ -86,19 +69,19 @@ void RegistryKey::SetText(const char* name, const std::string& value) const {
 void RegistryKey::SetNumber(const char* name, std::uint32_t value) const {
   const DWORD data = value;
   const LONG result =
-      RegSetValueExA(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+      RegSetValueExA(Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
   if (result != ERROR_SUCCESS)
     throw EDesktopState(std::string("cannot write the registry value ") + name + " (error " +
                         std::to_string(result) + ")");
 }
 
 bool RegistryKey::DeleteValue(const char* name) const {
-  return RegDeleteValueA(key_, name) == ERROR_SUCCESS;
+  return RegDeleteValueA(Get(), name) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> RegistryKey::SubkeyNames() const {
   // Other processes register and remove conduits in the same list meanwhile.
-  return platform::SubkeyNames(key_);
+  return platform::SubkeyNames(Get());
 }
 
 std::vector<std::string> RegistryKey::ValueNames() const {
@@ -106,7 +89,7 @@ std::vector<std::string> RegistryKey::ValueNames() const {
   std::vector<char> name(32768);
   for (DWORD i = 0;; ++i) {
     DWORD length = static_cast<DWORD>(name.size());
-    const LONG result = RegEnumValueA(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    const LONG result = RegEnumValueA(Get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_MORE_DATA) continue;
     if (result != ERROR_SUCCESS) break;
     names.emplace_back(name.data(), length);

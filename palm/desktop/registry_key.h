@@ -6,18 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "win32_kit/registry_key.h"
 
 namespace palm_desktop {
 
 class RegistryKey {
 public:
   RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  RegistryKey(RegistryKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
-  RegistryKey& operator=(RegistryKey&& other) noexcept;
-  ~RegistryKey();
 
   // Nothing when the key is not there.
   static std::optional<RegistryKey> Open(const std::string& path);
@@ -37,8 +35,9 @@ public:
   std::vector<std::string> ValueNames() const;
 
 private:
-  explicit RegistryKey(HKEY key) : key_(key) {}
-  HKEY key_ = nullptr;
+  explicit RegistryKey(win32_kit::RegistryKey key) : key_(std::move(key)) {}
+  HKEY Get() const { return key_.Get(); }
+  win32_kit::RegistryKey key_;
 };
 
 }  // namespace palm_desktop

@@ -8,12 +8,12 @@
 namespace kadrel {
 namespace {
 
-FontHandle DerivedFont(HWND control, bool bold, bool underline) {
+win32_kit::FontHandle DerivedFont(HWND control, bool bold, bool underline) {
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
   if (bold) font.lfWeight = FW_BOLD;
   font.lfUnderline = underline ? TRUE : FALSE;
-  return FontHandle(CreateFontIndirectW(&font));
+  return win32_kit::FontHandle(CreateFontIndirectW(&font));
 }
 
 }  // namespace

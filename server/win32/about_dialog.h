@@ -3,12 +3,12 @@
 // about this computer. Modeless and on top; every command opens another one.
 #include <string>
 
-#include "server/win32/dialog.h"
-#include "server/win32/win_handles.h"
+#include "win32_kit/dialog.h"
+#include "win32_kit/handles.h"
 
 namespace kadrel {
 
-class TFormAbout : public Dialog {
+class TFormAbout : public win32_kit::Dialog {
 public:
   // The box frees itself when closed.
   static HWND Open(HWND owner, const std::wstring& contactAddress);
@@ -25,8 +25,8 @@ private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
   std::wstring contact_;
-  FontHandle boldFont_;
-  FontHandle linkFont_;
+  win32_kit::FontHandle boldFont_;
+  win32_kit::FontHandle linkFont_;
   HBRUSH bandBrush_ = nullptr;
 };
 

@@ -6,12 +6,12 @@
 #include "platform/exception.h"
 #include "platform/shared_library.h"
 #include "server/win32/kadrel_app.h"
-#include "server/win32/win_handles.h"
+#include "win32_kit/handles.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   // One copy only: the first copy's wait resets the event, so every later
   // copy's wait fails while it runs, and that copy ends showing nothing.
-  kadrel::KernelHandle running(CreateEventW(nullptr, FALSE, TRUE, L"CHECKEXIST_ KADREL"));
+  win32_kit::KernelHandle running(CreateEventW(nullptr, FALSE, TRUE, L"CHECKEXIST_ KADREL"));
   if (!running || WaitForSingleObject(running.Get(), 10) != WAIT_OBJECT_0) return 0;
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};

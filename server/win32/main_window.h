@@ -12,7 +12,7 @@
 #include "server/win32/object_window.h"
 #include "server/win32/task_bar_window.h"
 #include "server/win32/tray_icon.h"
-#include "server/win32/win_handles.h"
+#include "win32_kit/handles.h"
 #include "server/win32/window_host.h"
 
 namespace server {
@@ -78,7 +78,7 @@ private:
   HWND logBox_ = nullptr;
   HWND status_ = nullptr;
   HICON icon_ = nullptr;
-  MenuHandle trayMenu_;
+  win32_kit::MenuHandle trayMenu_;
   TrayIcon tray_;
   TaskBarWindow taskBar_;  // outlives the main window, which it owns
   server::RunLog log_;

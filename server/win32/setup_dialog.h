@@ -9,7 +9,7 @@
 #include <string>
 
 #include "server/settings/server_settings.h"
-#include "server/win32/dialog.h"
+#include "win32_kit/dialog.h"
 
 namespace kadrel {
 
@@ -31,7 +31,7 @@ struct SetupValues {
 SetupValues SetupValuesFrom(const server::ServerConfig& config);
 server::ServerConfig ConfigFrom(const SetupValues& values);
 
-class TSetupF : public Dialog {
+class TSetupF : public win32_kit::Dialog {
 public:
   explicit TSetupF(const SetupValues& initial);
   // Shows the dialog modally; true when it was closed with "Сохранить".

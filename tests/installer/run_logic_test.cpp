@@ -1,17 +1,19 @@
 // The installer's command line, when the Palm Desktop libraries are
-// started, the users a silent run chooses, and which files the run
-// installs for whom.
+// started, and which files the run installs for whom.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "installer/command_options.h"
 #include "installer/corvane_types.h"
+#include "installer/entry/command_options.h"
 #include "installer/run_rules.h"
+#include "tests/installer/settings_fixture.h"
 
 namespace installer {
 namespace {
+
+using installer_test::FileEntry;
 
 struct CommandCase {
   const char* name;
@@ -64,14 +66,6 @@ TEST(CommandLineHelp, NamesEverySwitchAndExitCode) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
-TPalmInstallerFile File(const std::string& name, const std::string& destination, bool ungrouped = true) {
-  TPalmInstallerFile file;
-  file.fileName = name;
-  file.destination = destination;
-  file.ungrouped = ungrouped;
-  file.fileGroup = ungrouped ? 0 : 1;
-  return file;
-}
 
 TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
   struct Case {
@@ -91,39 +85,12 @@ TEST(NeedsPalmDesktopLibraries, WhatMakesTheRunNeedThePalmDesktop) {
     SCOPED_TRACE(c.name);
     TPalmInstaller in;
     in.installationDirectory = c.installationDirectory;
-    in.installationFiles.push_back(File("a.dll", "$USERINSTALLDIR"));
-    in.installationFiles.push_back(File("b.dll", c.destination));
+    in.installationFiles.push_back(FileEntry("a.dll", "$USERINSTALLDIR"));
+    in.installationFiles.push_back(FileEntry("b.dll", c.destination));
     if (c.conduit) in.installationFiles.back().conduit = std::make_unique<TConduitSettings>();
     in.installationFiles.back().registerAsNotifier = c.notifier;
     EXPECT_EQ(NeedsPalmDesktopLibraries(in), c.needed);
   }
-}
-
-TEST(ChooseEveryHotSyncUser, EveryUserWithTheUngroupedFilesOnly) {
-  TPalmInstaller in;
-  in.installationFiles.push_back(File("a.prc", "$PALM_DEVICE"));
-  in.installationFiles.push_back(File("b.prc", "$PALM_DEVICE", false));
-  in.hotSyncUsers = {{3, "Anna"}, {7, "Boris"}};
-  in.installerUsers.emplace_back(THotSyncUser{9, "left from before"}, in.installationFiles);
-  ChooseEveryHotSyncUser(in);
-  ASSERT_EQ(in.installerUsers.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(in.installerUsers[i].userIndex, in.hotSyncUsers[i].userIndex);
-    EXPECT_EQ(in.installerUsers[i].userName, in.hotSyncUsers[i].userName);
-    EXPECT_EQ(in.installerUsers[i].fileChoices, (std::vector<std::int16_t>{1, -1}));
-    EXPECT_EQ(in.installerUsers[i].fileSlots, (std::vector<std::int16_t>{-1, -1}));
-  }
-}
-
-TEST(ChooseEveryHotSyncUser, ACardOnlyFileStaysOffTheCardWithoutCards) {
-  TPalmInstaller in;
-  in.installationFiles.push_back(File("c.pdb", "$PALM_DEVICE"));
-  in.installationFiles.back().forceCardInstallation = true;
-  in.hotSyncUsers = {{0, "Anna"}};
-  ChooseEveryHotSyncUser(in);  // no card calls bound: the Palm Desktop knows no cards
-  ASSERT_EQ(in.installerUsers.size(), 1u);
-  EXPECT_EQ(in.installerUsers[0].fileChoices, (std::vector<std::int16_t>{1}));
-  EXPECT_EQ(in.installerUsers[0].fileSlots, (std::vector<std::int16_t>{-1}));
 }
 
 // The installations the plan makes, as "file@user" in order.
@@ -141,7 +108,7 @@ std::vector<std::string> Installs(const TPalmInstaller& in, const NameFolding& f
 
 TEST(PlanFileInstallation, APcFileIsInstalledOnceEvenForSeveralUsersOrNone) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("app.exe", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("app.exe", "$USERINSTALLDIR"));
   EXPECT_EQ(Installs(in), (std::vector<std::string>{"app.exe@0"})) << "nobody chosen";
   in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
   in.installerUsers.emplace_back(THotSyncUser{1, "Boris"}, in.installationFiles);
@@ -150,9 +117,9 @@ TEST(PlanFileInstallation, APcFileIsInstalledOnceEvenForSeveralUsersOrNone) {
 
 TEST(PlanFileInstallation, ASecondFileOfTheSameNameIsNotInstalled) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("Readme.txt", "$USERINSTALLDIR"));
-  in.installationFiles.push_back(File("README.TXT", "$SYSDIR"));
-  in.installationFiles.push_back(File("other.txt", "$SYSDIR"));
+  in.installationFiles.push_back(FileEntry("Readme.txt", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("README.TXT", "$SYSDIR"));
+  in.installationFiles.push_back(FileEntry("other.txt", "$SYSDIR"));
   const std::vector<TPlannedFile> plan = PlanFileInstallation(in);
   ASSERT_EQ(plan.size(), 3u);
   EXPECT_TRUE(plan[1].processed) << "its status line is still shown";
@@ -174,10 +141,10 @@ TEST(PlanFileInstallation, ASecondFileOfTheSameNameIsNotInstalled) {
 
 TEST(PlanFileInstallation, AHandheldFileGoesToEachUserWhoseChoiceIsNotMinusOne) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));
-  in.installationFiles.push_back(File("grouped.prc", "$palm_device", false));
-  in.installationFiles.push_back(File("nobody.prc", "$PALM_DEVICE", false));
-  in.installationFiles.push_back(File("all.prc", "$PALM_DEVICE"));  // the same name again: every user again
+  in.installationFiles.push_back(FileEntry("all.prc", "$PALM_DEVICE"));
+  in.installationFiles.push_back(FileEntry("grouped.prc", "$palm_device", false));
+  in.installationFiles.push_back(FileEntry("nobody.prc", "$PALM_DEVICE", false));
+  in.installationFiles.push_back(FileEntry("all.prc", "$PALM_DEVICE"));  // the same name again: every user again
   for (int i = 0; i < 3; ++i)
     in.installerUsers.emplace_back(THotSyncUser{10 + i, "user" + std::to_string(i)}, in.installationFiles);
   in.installerUsers[1].fileChoices[1] = 1;
@@ -191,10 +158,10 @@ TEST(PlanFileInstallation, AHandheldFileGoesToEachUserWhoseChoiceIsNotMinusOne) 
 
 TEST(PlanFileInstallation, SkipsExecuteOnlyFilesAndUnchosenGroups) {
   TPalmInstaller in;
-  in.installationFiles.push_back(File("setup.exe", "$USERINSTALLDIR"));
+  in.installationFiles.push_back(FileEntry("setup.exe", "$USERINSTALLDIR"));
   in.installationFiles.back().executeOnly = true;
-  in.installationFiles.push_back(File("extra.dll", "$USERINSTALLDIR", false));
-  in.installationFiles.push_back(File("chosen.dll", "$USERINSTALLDIR", false));
+  in.installationFiles.push_back(FileEntry("extra.dll", "$USERINSTALLDIR", false));
+  in.installationFiles.push_back(FileEntry("chosen.dll", "$USERINSTALLDIR", false));
   in.installerUsers.emplace_back(THotSyncUser{0, "Anna"}, in.installationFiles);
   in.installerUsers[0].fileChoices[2] = 1;
   const std::vector<TPlannedFile> plan = PlanFileInstallation(in);

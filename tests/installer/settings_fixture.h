@@ -11,6 +11,16 @@
 
 namespace installer_test {
 
+// An installation file entry going to `destination`, ungrouped or in group 1.
+inline TPalmInstallerFile FileEntry(const std::string& name, const std::string& destination, bool ungrouped = true) {
+  TPalmInstallerFile file;
+  file.fileName = name;
+  file.destination = destination;
+  file.ungrouped = ungrouped;
+  file.fileGroup = ungrouped ? 0 : 1;
+  return file;
+}
+
 class SettingsFolder {
 public:
   // Writes `body` (UTF-8 source text) as settings.xml, in UTF-8 with its

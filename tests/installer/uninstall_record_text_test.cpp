@@ -42,17 +42,16 @@ TEST(UninstallRecordText, IsSavedAsUtf16UnderItsDeclarationAndReadsBack) {
   TempDir temp;
   TPalmInstaller in;
   const std::string folder = platform::Utf8ToAnsi("C:\\Программы\\Вентара");
-  in.uninstallRecord += DirectoryDeletionElement(folder);
-  in.uninstallRecord += FileDeletionElement(folder + "\\ventcond.dll");
-  in.uninstallRecord += RemoveConduitElement(folder + "\\ventcond.dll", "TRvk");
-  in.uninstallRecord += UnRegisterDllElement(folder + "\\server.dll");
-  in.uninstallRecord += UnNotifyElement(folder + "\\notify.dll");
-  in.uninstallRecord += CurrentUserRegistryKeyDeletionElement("\\Software\\Palm\\Application3", "TRvk");
-  in.uninstallRecord += RegistryKeyDeletionElement("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara");
-  in.uninstallRecord += HotSyncPathElement("C:\\Palm");
-  in.uninstallRecord += UninstallRecordEnd();
+  in.uninstallRecord.AddDirectoryDeletion(folder);
+  in.uninstallRecord.AddFileDeletion(folder + "\\ventcond.dll");
+  in.uninstallRecord.AddConduitRemoval(folder + "\\ventcond.dll", "TRvk");
+  in.uninstallRecord.AddDllUnregistration(folder + "\\server.dll");
+  in.uninstallRecord.AddUnNotify(folder + "\\notify.dll");
+  in.uninstallRecord.AddCurrentUserRegistryKeyDeletion("\\Software\\Palm\\Application3", "TRvk");
+  in.uninstallRecord.AddRegistryKeyDeletion("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ventara");
+  in.uninstallRecord.AddHotSyncPath("C:\\Palm");
   const std::string path = temp.File("Ventara.un0");
-  SaveXmlDocumentUtf16(in.uninstallRecord, path);
+  SaveXmlDocumentUtf16(in.uninstallRecord.Document(), path);
 
   const std::string bytes = ReadBytes(path);
   const std::string head = "\xFF\xFE" + Utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
@@ -119,7 +118,7 @@ TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
 
 TEST(UninstallRecordText, TheWritersSchemaAddressIsItsSetting) {
   TPalmInstaller in;
-  EXPECT_EQ(in.uninstallRecord, "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Uncorvane "
+  EXPECT_EQ(in.uninstallRecord.Text(), "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Uncorvane "
                                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                 "xsi:noNamespaceSchemaLocation=\"" + in.uninstallSchemaLocation + "\">");
   EXPECT_EQ(UninstallRecordStart("a&b"),

@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "tests/installer/settings_fixture.h"
 
+namespace installer {
 namespace {
 
 XmlElement Parse(const std::string& body) {
@@ -81,3 +82,4 @@ TEST(ValueKinds, Integers) {
 }
 
 }  // namespace
+}  // namespace installer

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 #include "tests/support/file_bytes.h"
 
 #ifdef _WIN32
@@ -63,7 +63,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 #ifdef _WIN32
   std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::string commandLine = testing_support::CommandLine(all);
+  std::string commandLine = program_driver::CommandLine(all);
   HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
 
 namespace palm_testing {
 
@@ -14,7 +14,7 @@ WatchedProgram::WatchedProgram(const std::string& program, const std::vector<std
   SetHandleInformation(pipe_, HANDLE_FLAG_INHERIT, 0);
   std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::string commandLine = testing_support::CommandLine(all);
+  std::string commandLine = program_driver::CommandLine(all);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

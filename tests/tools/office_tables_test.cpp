@@ -27,7 +27,7 @@
 #include "tables/schema.h"
 #include "tables/table.h"
 #include "tests/palm/run_program.h"
-#include "tools/program_driver/child_process.h"
+#include "tools/program_driver/posix/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/csv.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/console_text.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 #include "tools/wizard_pilot/wizard_pilot.h"
 #include "tools/wizard_pilot/wizard_view.h"
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + at + 1, argv + argc);
 
   try {
-    testing_support::ProgramProcess corvane(program, arguments, folder);
+    program_driver::ProgramProcess corvane(program, arguments, folder);
     try {
       const DWORD code = wizard_pilot::Pilot(corvane.Handle(), options);
       platform::WriteAnsiLine(stdout, "Corvane exit code: " + std::to_string(code));

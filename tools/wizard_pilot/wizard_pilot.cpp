@@ -5,15 +5,15 @@
 #include <memory>
 #include <thread>
 
-#include "installer/win32/feature_page_res.h"
-#include "installer/win32/folder_page_res.h"
-#include "installer/win32/message_page_res.h"
-#include "installer/win32/wizard_window_res.h"
+#include "installer/wizard/win32/feature_page_res.h"
+#include "installer/wizard/win32/folder_page_res.h"
+#include "installer/wizard/win32/message_page_res.h"
+#include "installer/wizard/win32/wizard_window_res.h"
 #include "platform/codepage.h"
 #include "platform/console_text.h"
 #include "platform/wide_text.h"
-#include "tests/support/win32/message_box_driver.h"
-#include "tests/support/win32/screen_capture.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/screen_capture.h"
 #include "tools/wizard_pilot/wizard_view.h"
 
 namespace wizard_pilot {
@@ -213,7 +213,7 @@ private:
       Settle(wizard_);
     }
     RECT area;
-    if (!GetWindowRect(wizard_, &area) || !testing_support::SaveScreenArea(area, path))
+    if (!GetWindowRect(wizard_, &area) || !program_driver::SaveScreenArea(area, path))
       throw EPilotFailure("cannot save the picture " + path);
     Print("Picture: " + path);
   }
@@ -330,7 +330,7 @@ private:
   // Prints and answers the box the program shows, if any: Yes to a
   // question, OK to anything else; a restart only when allowed.
   bool AnswerBox() {
-    const testing_support::MessageBoxSeen box = testing_support::FindMessageBox(process_, wizard_);
+    const program_driver::MessageBoxSeen box = program_driver::FindMessageBox(process_, wizard_);
     if (!box || box.window == answered_) return false;
     answered_ = box.window;
     Print("Box: " + OneLine(platform::Utf8ToAnsi(box.caption)) + ": " + OneLine(platform::Utf8ToAnsi(box.text)));
@@ -347,7 +347,7 @@ private:
       throw EPilotFailure("the box \"" + platform::Utf8ToAnsi(box.caption) + "\" has neither Yes nor OK");
     }
     Print(std::string("Answer: ") + said);
-    testing_support::PressButton(box, answer);
+    program_driver::PressButton(box, answer);
     Expect(expected_);
     return true;
   }

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "installer/win32/feature_page_res.h"
-#include "installer/win32/folder_page_res.h"
-#include "installer/win32/message_page_res.h"
-#include "installer/win32/shortcut_page_res.h"
-#include "installer/win32/users_page_res.h"
-#include "installer/win32/wizard_window_res.h"
+#include "installer/wizard/win32/feature_page_res.h"
+#include "installer/wizard/win32/folder_page_res.h"
+#include "installer/wizard/win32/message_page_res.h"
+#include "installer/wizard/win32/shortcut_page_res.h"
+#include "installer/wizard/win32/users_page_res.h"
+#include "installer/wizard/win32/wizard_window_res.h"
 #include "platform/wide_text.h"
 
 namespace wizard_pilot {

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/directory.h"
@@ -47,9 +47,9 @@
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/own_temp_folder.h"
-#include "tests/support/win32/message_box_driver.h"
+#include "tools/program_driver/win32/message_box_driver.h"
 #include "tests/support/win32/prefix_listing.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
 
 namespace {
@@ -59,7 +59,7 @@ using e2e_testing::Rows;
 using e2e_testing::Values;
 using tables::Flavour;
 using tables::TableId;
-using testing_support::ProgramProcess;
+using program_driver::ProgramProcess;
 using testing_support::Differences;
 using testing_support::Listing;
 using testing_support::ProgramRun;
@@ -97,7 +97,7 @@ std::string ConduitSetting(const char* key) {
 
 // The folder scripts/package puts together, beside bin.
 std::string PackageFolder() {
-  return (fs::path(testing_support::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() / "package" /
+  return (fs::path(program_driver::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() / "package" /
           "ventara")
       .string();
 }
@@ -489,15 +489,15 @@ protected:
     ASSERT_NE(window, nullptr) << "Kadrel showed no main window";
     std::string out;
     {
-      ProgramProcess handheld(testing_support::BuiltProgramPath("handheld.exe"),
+      ProgramProcess handheld(program_driver::BuiltProgramPath("handheld.exe"),
                               {"exchange", "--port", std::to_string(port), "--agent", agent, "--send", sale, "--receive",
                                received},
                               day, output);
-      const testing_support::MessageBoxSeen box =
-          testing_support::WaitForMessageBox(kadrel.Handle(), "Вентара", kProgramLimitMs);
+      const program_driver::MessageBoxSeen box =
+          program_driver::WaitForMessageBox(kadrel.Handle(), "Вентара", kProgramLimitMs);
       ASSERT_TRUE(box) << "Kadrel showed no box at the exchange's end; the handheld wrote:\n" << ReadWholeFile(output);
       EXPECT_EQ(box.text, "Агент " + platform::AnsiToUtf8(agent) + " - обмен данными закончен.");
-      testing_support::PressButton(box, IDOK);
+      program_driver::PressButton(box, IDOK);
       const DWORD code = handheld.Wait(kProgramLimitMs);
       out = ReadWholeFile(output);
       EXPECT_EQ(code, 0u) << out;

@@ -13,9 +13,9 @@
 
 #include "platform/codepage.h"
 #include "platform/wide_text.h"
-#include "tests/support/win32/message_box_driver.h"
+#include "tools/program_driver/win32/message_box_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
 
 namespace {
@@ -48,7 +48,7 @@ protected:
     ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
     DeleteFileA(settings.c_str());
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    ASSERT_TRUE(CopyFileA(testing_support::BuiltProgramPath("ventini.exe").c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(program_driver::BuiltProgramPath("ventini.exe").c_str(), program.c_str(), FALSE));
   }
   void TearDown() override {
     DeleteFileA(program.c_str());
@@ -132,12 +132,12 @@ TEST_F(Ventini, RefusesAFolderTheAnsiCodePageCannotSpell) {
   PROCESS_INFORMATION started{};
   ASSERT_TRUE(CreateProcessW(wideProgram.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                              &started));
-  const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(started.hProcess, 60000);
+  const program_driver::MessageBoxSeen box = program_driver::WaitForAnyMessageBox(started.hProcess, 60000);
   EXPECT_TRUE(box);
   if (box) {
     EXPECT_EQ(box.caption, "Вентара");
     EXPECT_NE(box.text.find("кодовой странице Windows"), std::string::npos) << box.text;
-    testing_support::PressButton(box, IDOK);
+    program_driver::PressButton(box, IDOK);
   }
   DWORD code = STILL_ACTIVE;
   if (WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(started.hProcess, &code);

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
-#include "tests/support/command_line.h"
+#include "tools/program_driver/command_line.h"
+#include "win32_kit/registry_key.h"
 
 namespace install_testing {
 
@@ -25,12 +26,12 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 std::vector<std::string> ReadMultiString() {
   std::vector<std::string> items;
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return items;
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE);
+  if (!key) return items;
   DWORD size = 0, type = 0;
-  if (RegQueryValueExA(key, kPending, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
+  if (RegQueryValueExA(key.Get(), kPending, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
     std::string bytes(size, '\0');
-    if (RegQueryValueExA(key, kPending, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) ==
+    if (RegQueryValueExA(key.Get(), kPending, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) ==
         ERROR_SUCCESS) {
       bytes.resize(size);
       // Strings end with a zero; the list ends with an empty one, which a
@@ -45,7 +46,6 @@ std::vector<std::string> ReadMultiString() {
       }
     }
   }
-  RegCloseKey(key);
   if (items.size() % 2 == 1 && items.back().empty()) items.pop_back();
   return items;
 }
@@ -67,7 +67,7 @@ bool NamedEvent::WaitSet(DWORD milliseconds) const { return WaitForSingleObject(
 void NamedEvent::Set() const { SetEvent(handle_); }
 
 FileHolder::FileHolder(const std::string& path) {
-  std::string line = testing_support::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
+  std::string line = program_driver::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -123,14 +123,13 @@ void ForgetPendingRenames(const std::string& path) {
   }
   if (!changed) return;
   kept += '\0';
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE);
+  if (!key) return;
   if (kept.size() == 1)
-    RegDeleteValueA(key, kPending);
+    RegDeleteValueA(key.Get(), kPending);
   else
-    RegSetValueExA(key, kPending, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
+    RegSetValueExA(key.Get(), kPending, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
                    static_cast<DWORD>(kept.size()));
-  RegCloseKey(key);
 }
 
 }  // namespace install_testing

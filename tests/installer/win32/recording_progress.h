@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/win32/installation_run.h"
+#include "installer/steps/win32/installation_run.h"
 
 namespace install_testing {
 

@@ -25,17 +25,18 @@
 #include <string>
 #include <vector>
 
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
+#include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/own_temp_folder.h"
 #include "tests/support/win32/prefix_listing.h"
-#include "tests/palm/desktop/desktop_fixture.h"
-#include "tests/support/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
+#include "tools/program_driver/win32/process_runner.h"
+#include "win32_kit/registry_key.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ using testing_support::kSharedDlls;
 
 // The folder the build put the sample product together in, beside bin.
 std::string SampleProductFolder() {
-  return (fs::path(testing_support::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
+  return (fs::path(program_driver::BuiltProgramPath("Corvane.exe")).parent_path().parent_path() /
           SAMPLE_PRODUCT_FOLDER_NAME)
       .string();
 }
@@ -64,13 +65,11 @@ std::string SampleProductFolder() {
 bool PendingDeletion(const std::string& path) {
   std::vector<char> data(1 << 20);
   DWORD size = static_cast<DWORD>(data.size());
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return false;
-  const LONG read =
-      RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size);
-  RegCloseKey(key);
+  const win32_kit::RegistryKey key =
+      win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", KEY_READ);
+  if (!key) return false;
+  const LONG read = RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(data.data()), &size);
   if (read != ERROR_SUCCESS) return false;
   // Pairs of strings: the file (after "\??\"), then where it goes, empty
   // for a deletion.

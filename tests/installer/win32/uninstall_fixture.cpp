@@ -7,12 +7,14 @@
 
 #include "installer/corvane_types.h"
 #include "tests/installer/win32/helper_process.h"
+#include "win32_kit/registry_key.h"
 
 namespace install_testing {
 
 namespace {
 
 std::atomic<int> products{0};
+constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 }  // namespace
 
@@ -27,12 +29,8 @@ TestProduct::~TestProduct() {
   for (int n = 0; n < 10; ++n) DeleteFileA(RecordPath(n).c_str());
   RemoveKeyTree(HKEY_LOCAL_MACHINE, UninstallKey());
   DeleteFileA(SystemCopy().c_str());
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_SET_VALUE,
-                    &key) == ERROR_SUCCESS) {
-    RegDeleteValueA(key, SystemCopy().c_str());
-    RegCloseKey(key);
-  }
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_SET_VALUE);
+  if (key) RegDeleteValueA(key.Get(), SystemCopy().c_str());
 }
 
 void TestProduct::Prepare(TPalmInstaller& in) const {
@@ -55,17 +53,11 @@ std::string SystemFolder() {
 }
 
 bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  return static_cast<bool>(win32_kit::RegistryKey::Open(root, path, KEY_READ));
 }
 
 void CreateKey(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    throw std::runtime_error("cannot create " + path);
-  RegCloseKey(key);
+  if (!win32_kit::RegistryKey::Create(root, path, KEY_WRITE)) throw std::runtime_error("cannot create " + path);
 }
 
 void RemoveKeyTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path.c_str()); }
@@ -73,21 +65,17 @@ void RemoveKeyTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path
 std::optional<std::string> ReadString(HKEY root, const std::string& path, const char* name) {
   char value[2048];
   DWORD size = sizeof value, type = 0;
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
-  const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Open(root, path, KEY_QUERY_VALUE);
+  if (!key) return std::nullopt;
+  const LONG result = RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
   return std::string(value, size && value[size - 1] == '\0' ? size - 1 : size);
 }
 
 void SetSharedCount(const std::string& path, DWORD count) {
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, nullptr, 0,
-                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    throw std::runtime_error("cannot open SharedDLLs");
-  RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
-  RegCloseKey(key);
+  const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_SET_VALUE);
+  if (!key) throw std::runtime_error("cannot open SharedDLLs");
+  RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
 }
 
 }  // namespace install_testing

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "installer/win32/conduit_registry.h"
+#include "installer/system/win32/conduit_registry.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 
 namespace desktop_testing {

@@ -15,7 +15,7 @@
 #include "platform/file.h"
 #include "tables/schema.h"
 #include "tables/table.h"
-#include "tools/program_driver/child_process.h"
+#include "tools/program_driver/posix/child_process.h"
 #include "tests/server/net/loopback_client.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/table_maker.h"

@@ -20,7 +20,7 @@
 #include "server/win32/kadrel_app.h"
 #include "server/win32/main_window_res.h"
 #include "tests/server/win32/window_driver.h"
-#include "tests/support/win32/screen_capture.h"
+#include "tools/program_driver/win32/screen_capture.h"
 
 using namespace std::chrono_literals;
 
@@ -45,7 +45,7 @@ std::string Ansi(const std::wstring& text) {
 bool SaveWindowPicture(HWND window, const std::string& path) {
   RECT r;
   GetWindowRect(window, &r);
-  return testing_support::SaveScreenArea(r, path);
+  return program_driver::SaveScreenArea(r, path);
 }
 
 void Exchange(int port) {

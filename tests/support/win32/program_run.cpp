@@ -1,22 +1,22 @@
 #include "tests/support/win32/program_run.h"
 
-#include "tests/support/win32/message_box_driver.h"
-#include "tests/support/win32/process_runner.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace testing_support {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) {
-  testing_support::ProgramProcess process(program, arguments, folder);
+  program_driver::ProgramProcess process(program, arguments, folder);
   ProgramRun run;
   HWND answered = nullptr;
   for (;;) {
-    const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process.Handle(), 110000);
+    const program_driver::MessageBoxSeen box = program_driver::WaitForAnyMessageBox(process.Handle(), 110000);
     if (!box) break;
     if (box.window == answered) continue;  // the box just answered, still closing
     answered = box.window;
     run.boxes.push_back(box.caption + ": " + box.text);
-    testing_support::PressButton(box, box.caption == "Reboot Needed" ? IDNO : IDOK);
+    program_driver::PressButton(box, box.caption == "Reboot Needed" ? IDNO : IDOK);
   }
   run.exitCode = process.Wait(10000);
   return run;

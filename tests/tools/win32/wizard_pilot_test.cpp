@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "installer/win32/system_folders.h"
+#include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
 #include "tests/palm/desktop/desktop_fixture.h"
 #include "tests/support/plain_text.h"
 #include "tests/support/win32/installed_items.h"
-#include "tests/support/win32/process_runner.h"
 #include "tests/support/win32/program_run.h"
+#include "tools/program_driver/win32/process_runner.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, co
 
 // The folder the build put the test's product together in, beside bin.
 std::string ProductSource() {
-  return (fs::path(testing_support::BuiltProgramPath("wizard_pilot.exe")).parent_path().parent_path() /
+  return (fs::path(program_driver::BuiltProgramPath("wizard_pilot.exe")).parent_path().parent_path() /
           PILOT_PRODUCT_FOLDER_NAME)
       .string();
 }
@@ -132,12 +132,12 @@ protected:
 
   std::string Installer() const { return distribution + "\\" + installerName; }
 
-  std::unique_ptr<testing_support::ProgramProcess> StartPilot(const std::vector<std::string>& options) {
+  std::unique_ptr<program_driver::ProgramProcess> StartPilot(const std::vector<std::string>& options) {
     std::vector<std::string> arguments{"--timeout", "60"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("--");
     arguments.push_back(Installer());
-    return std::make_unique<testing_support::ProgramProcess>(testing_support::BuiltProgramPath("wizard_pilot.exe"),
+    return std::make_unique<program_driver::ProgramProcess>(program_driver::BuiltProgramPath("wizard_pilot.exe"),
                                                              arguments, "", output);
   }
 

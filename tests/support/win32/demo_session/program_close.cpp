@@ -5,7 +5,7 @@
 
 #include "tests/support/win32/demo_session/session_text.h"
 #include "tests/support/win32/demo_session/top_windows.h"
-#include "tests/support/win32/message_box_driver.h"
+#include "tools/program_driver/win32/message_box_driver.h"
 
 namespace demo_session {
 
@@ -21,11 +21,11 @@ int CloseProgram(DWORD processId) {
   HWND answered = nullptr;
   bool ended = false;
   while (!ended && GetTickCount64() < deadline) {
-    const testing_support::MessageBoxSeen box = testing_support::WaitForAnyMessageBox(process, 200);
+    const program_driver::MessageBoxSeen box = program_driver::WaitForAnyMessageBox(process, 200);
     if (box && box.window != answered) {
       answered = box.window;
       PrintLine("Box: " + box.caption + ": " + box.text);
-      testing_support::PressButton(box, IDOK);
+      program_driver::PressButton(box, IDOK);
       continue;
     }
     if (!box)

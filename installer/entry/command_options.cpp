@@ -1,0 +1,67 @@
+#include "installer/entry/command_options.h"
+
+#include "installer/command_switch.h"
+#include "platform/ascii_case.h"
+
+namespace installer {
+
+namespace {
+
+bool IsSwitch(const std::string& argument) { return !argument.empty() && (argument[0] == '/' || argument[0] == '-'); }
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  TCommandLine line;
+  std::size_t next = 0;
+  // The uninstall switch keeps its old exact form: "U" installs.
+  if (!arguments.empty() && StripSwitchPrefix(arguments[0]) == "u") {
+    line.uninstall = true;
+    if (arguments.size() > 1) line.recordPath = arguments[1];
+    next = 2;
+  }
+  for (std::size_t i = next; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!IsSwitch(argument)) continue;
+    const std::string name = StripSwitchPrefix(argument);
+    // "--help" too: every tool of ours answers it.
+    if (name == "?" || platform::EqualsIgnoringAsciiCase(name, "help") ||
+        platform::EqualsIgnoringAsciiCase(name, "-help")) {
+      line.help = true;
+    } else if (platform::EqualsIgnoringAsciiCase(name, "silent")) {
+      line.silent = true;
+    } else if (platform::EqualsIgnoringAsciiCase(name, "norestart")) {
+      line.noRestart = true;
+    } else if (name.size() >= 4 && platform::EqualsIgnoringAsciiCase(name.substr(0, 4), "log=")) {
+      line.logPath = name.substr(4);
+      if (line.logPath.empty()) line.error = "The switch " + argument + " needs the path of the log file after \"=\".";
+    } else if (platform::EqualsIgnoringAsciiCase(name, "log")) {
+      line.error = "The switch " + argument + " needs the path of the log file after \"=\".";
+    }
+  }
+  return line;
+}
+
+std::string CommandLineHelp() {
+  return "Corvane installs the product that the settings.xml beside it describes.\n"
+         "\n"
+         "Corvane.exe\n"
+         "    install as the settings say (with the wizard, or silently)\n"
+         "Corvane.exe /silent\n"
+         "    install at once for every HotSync user, without any page\n"
+         "Corvane.exe /norestart\n"
+         "    never restart the computer; exit code 3010 when a restart is needed\n"
+         "Corvane.exe /log=PATH\n"
+         "    write the install log to PATH\n"
+         "Corvane.exe /u \"RECORD\" [/norestart]\n"
+         "    remove the product that the uninstall record RECORD describes\n"
+         "Corvane.exe /?   (or /help, --help)\n"
+         "    show this list\n"
+         "\n"
+         "The switches may be combined, and written with \"-\" instead of \"/\".\n"
+         "\n"
+         "Exit codes: 0 done; 1602 cancelled; 1603 failed; 3010 done, but the computer\n"
+         "must be restarted to finish.";
+}
+
+}  // namespace installer

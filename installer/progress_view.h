@@ -1,0 +1,30 @@
+#pragma once
+// What an installation run shows while it works, and how it ends: the
+// wizard's progress page and the silent run's view both take the run
+// through this, so that the wizard need not know the run that the entry
+// hands it.
+#include <functional>
+#include <string>
+
+class TPalmInstaller;
+
+namespace installer {
+
+class TProgressView {
+public:
+  virtual ~TProgressView() = default;
+  virtual void SetProgressRange(int steps) = 0;  // the bar runs from 0 to `steps`
+  virtual void StepProgress() = 0;
+  virtual void ShowAction(const std::string& text) = 0;  // "Now installing ..."
+  virtual void ShowStatus(const std::string& text) = 0;  // "Installing x... "
+  virtual void ProcessPendingEvents() = 0;
+  // The person asked to stop: the run ends after the current file.
+  virtual bool CancelRequested() = 0;
+};
+
+enum class TRunOutcome { Completed, Cancelled };
+
+// An installation run over the model, shown through a progress view.
+using TRunner = std::function<TRunOutcome(TPalmInstaller&, TProgressView&)>;
+
+}  // namespace installer

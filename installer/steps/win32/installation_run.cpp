@@ -1,0 +1,124 @@
+// RunInstallation: the steps in their fixed order, with the texts the
+// progress view shows and the log lines. Whatever stops the run part-way
+// (a failure, or the person's Cancel) still leaves the uninstall record of
+// what was changed, so that every change can be taken back.
+#include "installer/steps/win32/installation_run.h"
+
+#include <windows.h>
+
+#include <exception>
+
+#include "installer/choice_queries.h"
+#include "installer/corvane_types.h"
+#include "installer/run_rules.h"
+#include "installer/source_path.h"
+#include "installer/steps/win32/hotsync_restart.h"
+#include "installer/steps/win32/install_file.h"
+#include "installer/steps/win32/post_install_programs.h"
+#include "installer/steps/win32/registry_changes.h"
+#include "installer/steps/win32/uninstall_record.h"
+#include "installer/system/win32/program_start.h"
+
+namespace installer {
+
+namespace {
+
+// File names compare as Windows compares them: letter case ignored in the
+// ANSI code page, Cyrillic letters included.
+std::string FoldFileName(const std::string& name) {
+  std::string folded = name;
+  if (!folded.empty()) CharUpperBuffA(folded.data(), static_cast<DWORD>(folded.size()));
+  return folded;
+}
+
+// The engine installers lie beside the program; their result is not
+// examined (an engine already present may refuse to install again).
+void RunEngineInstaller(const TPalmInstaller& in, const std::string& file, bool hidden) {
+  ExecuteProgram("", ResolveSourcePath(in.sourceFolder, file), hidden ? "/s -a /s" : "", true, SW_SHOWDEFAULT,
+                 in.sourceFolder);
+}
+
+// False when the person cancelled between two files.
+bool InstallFiles(TPalmInstaller& in, TProgressView& progress) {
+  for (const TPlannedFile& step : PlanFileInstallation(in, FoldFileName)) {
+    progress.ProcessPendingEvents();
+    if (progress.CancelRequested()) return false;
+    const TPalmInstallerFile& file = in.installationFiles[step.fileIndex];
+    if (step.processed) {
+      progress.ShowStatus("Installing " + file.fileName + "... ");
+      for (std::size_t user : step.userPositions) {
+        if (step.handheld)
+          progress.ShowStatus("Installing " + file.fileName + " for " + in.installerUsers[user].userName + "... ");
+        InstallFileForUser(in, step.fileIndex, user);
+      }
+    }
+    progress.StepProgress();
+  }
+  return true;
+}
+
+void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) {
+  if (!in.javaInstallerFile.empty()) {
+    progress.ShowAction("Now installing the Palm Java Conduit engine");
+    RunEngineInstaller(in, in.javaInstallerFile, in.javaInstallerHidden);
+  }
+  if (!in.comInstallerFile.empty()) {
+    progress.ShowAction("Now installing the Palm COM Conduit engine");
+    RunEngineInstaller(in, in.comInstallerFile, in.comInstallerHidden);
+  }
+  progress.ShowAction("Now installing " + in.productName + ".");
+  in.WriteLog("progress form: about to install files");
+  if (!InstallFiles(in, progress)) return;
+
+  in.WriteLog("progress form: about to apply registry changes");
+  progress.ShowStatus("Applying registry settings... ");
+  ApplyRegistryChanges(in);
+
+  if (AnyConduitToInstall(in)) {
+    in.WriteLog("progress form: about to restart HotSync");
+    progress.ShowStatus("Restarting HotSync");
+    RestartHotSync(in);
+  }
+
+  progress.ShowStatus("Applying custom installation additions... ");
+  in.WriteLog("progress form: about to execute postInstall exe");
+  RunPostInstallPrograms(in);
+
+  in.WriteLog("progress form: generating uninstaller");
+  recordWritten = true;
+  WriteUninstallRecord(in);
+  progress.ShowStatus("Installation Complete");
+}
+
+}  // namespace
+
+TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
+  bool recordWritten = false;
+  try {
+    in.WriteLog("initializing progress form");
+    progress.SetProgressRange(static_cast<int>(in.installationFiles.size()));
+    RunSteps(in, progress, recordWritten);
+  } catch (...) {
+    in.runFailed = true;
+    if (!recordWritten) {
+      // The first failure is the one to report; the record is a best effort
+      // on the way out.
+      try {
+        in.WriteLog("progress form: generating uninstaller");
+      } catch (const std::exception&) {
+        // The log may be what failed; the record matters more.
+      }
+      try {
+        WriteUninstallRecord(in);
+      } catch (const std::exception&) {
+      }
+    }
+    throw;
+  }
+  if (recordWritten) return TRunOutcome::Completed;
+  in.WriteLog("progress form: generating uninstaller");
+  WriteUninstallRecord(in);
+  return TRunOutcome::Cancelled;
+}
+
+}  // namespace installer

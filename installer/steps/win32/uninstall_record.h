@@ -1,0 +1,20 @@
+#pragma once
+// Finishing the uninstall record at the end of an installation: saved in
+// the system folder, the installer's copy beside it, and the product's
+// entry in the Windows programs list.
+class TPalmInstaller;
+
+namespace installer {
+
+// Does nothing when no file for the PC was chosen. Otherwise records the
+// Conduit Manager's keys of the installed conduits and the programs-list
+// entry, saves the record as "<system folder>\<product>.unN" (the first N
+// free), writes the programs-list entry naming it and copies the installer
+// into the system folder, counting the copy as shared. A step that fails
+// does not stop the later ones, so that whatever can be saved is; the
+// steps that failed are then reported together as one EInstallationError
+// holding their messages, one a line. Raises at once, before anything is
+// written, only when the record's text itself cannot be parsed.
+void WriteUninstallRecord(TPalmInstaller& in);
+
+}  // namespace installer

@@ -1,0 +1,33 @@
+#include "installer/system/win32/file_version_info.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/file.h"
+
+namespace installer {
+
+FileVersion GetFileVersionNumbers(const std::string& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  std::vector<unsigned char> info(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  if (size == 0 || !GetFileVersionInfoA(path.c_str(), 0, size, info.data()) ||
+      !VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) || !fixed ||
+      fixedSize < sizeof(VS_FIXEDFILEINFO))
+    throw Exception("Can't get file version information for " + path);
+  return VersionFromWords(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+}
+
+std::string GetFileVersionText(const std::string& path) { return VersionText(GetFileVersionNumbers(path)); }
+
+bool IsNewerVersion(const std::string& sourcePath, const std::string& targetPath) {
+  if (!platform::FileExists(targetPath)) return true;
+  return IsNewerVersion(GetFileVersionNumbers(sourcePath), std::optional{GetFileVersionNumbers(targetPath)});
+}
+
+}  // namespace installer
