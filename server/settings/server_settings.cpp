@@ -28,6 +28,8 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.greeting = ini.ReadInteger(kConfig, "GREETING", defaults.greeting);
   config.idle = ini.ReadInteger(kConfig, "IDLE", defaults.idle);
   config.allow = ini.ReadString(kConfig, "ALLOW", defaults.allow);
+  config.logLines = ini.ReadInteger(kConfig, "LOGLINES", defaults.logLines);
+  if (config.logLines < 1 || config.logLines > ServerConfig::kMostLogLines) config.logLines = defaults.logLines;
   return config;
 }
 

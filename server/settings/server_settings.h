@@ -27,6 +27,10 @@ struct ServerConfig {
   // to it getting through); 0: never cut.
   int idle = kDefaultIdle;
   std::string allow;  // as stored; AddressList reads it
+  // Lines the window keeps (LOGLINES, 1 to kMostLogLines, else the default);
+  // set by hand, so the dialog never writes it.
+  static constexpr int kDefaultLogLines = 10000, kMostLogLines = 100000;
+  int logLines = kDefaultLogLines;
 };
 
 struct WindowPlacement {

@@ -5,10 +5,11 @@
 // for as long as the window lives.
 #include <windows.h>
 
+#include <deque>
 #include <string>
-#include <vector>
 
-#include "server/log/run_log.h"
+#include "server/log/log_file.h"
+#include "server/log/recent_lines.h"
 #include "server/win32/object_window.h"
 #include "server/win32/task_bar_window.h"
 #include "server/win32/tray_icon.h"
@@ -44,8 +45,9 @@ public:
   // Runs until the window is gone; returns the exit code.
   static int RunMessageLoop();
 
-  // The log as shown, one entry per line.
-  const std::vector<std::string>& LogLines() const { return log_.Lines(); }
+  // The log as shown, one entry per line: the last LOGLINES lines at most.
+  // Every line is in the log file as soon as it is logged.
+  const std::deque<std::string>& LogLines() const { return shown_.Lines(); }
 
 private:
   friend LRESULT CALLBACK ObjectWindowProc<TMainF>(HWND, UINT, WPARAM, LPARAM);
@@ -53,6 +55,8 @@ private:
   void WindowGone();
 
   void Log(const std::string& utf8Text);
+  void ShowLine(const std::string& ansiLine);
+  void WriteToFile(const std::string& ansiLine);
   void LoadServerSettings();
   bool StartListener();
   void ShowError(const std::string& ansiText);
@@ -81,7 +85,9 @@ private:
   MenuHandle trayMenu_;
   TrayIcon tray_;
   TaskBarWindow taskBar_;  // outlives the main window, which it owns
-  server::RunLog log_;
+  server::LogFile logFile_;
+  bool fileRefusing_ = false;
+  server::RecentLines shown_;
 };
 
 }  // namespace kadrel
