@@ -16,8 +16,9 @@ LRESULT CALLBACK WithoutActivation(HWND window, UINT message, WPARAM wParam, LPA
   if (message == WM_WINDOWPOSCHANGING) {
     auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
     place->flags |= SWP_NOACTIVATE;
-  } else if (message == WM_SHOWWINDOW && wParam) {
-    // Shown: from now on it is activated as any window is, by a click.
+  } else if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) {
+    // Shown (WM_SHOWWINDOW comes before the placing that shows it): from now
+    // on it is activated as any window is, by a click.
     RemoveWindowSubclass(window, WithoutActivation, kSubclassId);
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, WithoutActivation, kSubclassId);

@@ -22,6 +22,7 @@
 #include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/win32/message_box_driver.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -396,6 +397,36 @@ TEST_F(KadrelWindow, ClosesAppendTheLogAndKeepThePlace) {
             secondBlock.find(Ansi("Завершение работы;")));
 }
 
+// The window keeps the last LOGLINES lines, the box showing exactly those;
+// the log file holds every line from the moment it is logged, long before
+// the close ends the block.
+TEST_F(KadrelWindow, TheWindowKeepsTheLastLogLinesAndTheFileEveryLine) {
+  WriteSettings("LOGLINES=5\r\n");
+  Start();
+  const std::string broken = Ansi("Соединение с клиентами было прервано пользователем.");
+  for (int i = 0; i < 12; ++i) Command(IDM_DISCONNECT);
+  ASSERT_EQ(app_->Window().LogLines().size(), 5u);
+  std::string shown;
+  for (const std::string& line : app_->Window().LogLines()) {
+    EXPECT_TRUE(Contains(line, broken)) << line;
+    shown += line + "\r\n";
+  }
+  HWND box = GetDlgItem(Window(), IDC_LOG);
+  EXPECT_EQ(testing_support::WindowText(box), platform::Wide(shown));
+  EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 6);  // and the empty one after the last line
+
+  std::string file = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_TRUE(Contains(file, " : " + Ansi("Начало работы;") + "\r\n"));
+  std::size_t breaks = 0;
+  for (std::size_t at = file.find(broken); at != std::string::npos; at = file.find(broken, at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 12u);
+  EXPECT_EQ(file.substr(file.size() - shown.size()), shown) << "the file ends with the lines the window shows";
+  Close();
+  const std::string closed = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_EQ(closed.substr(0, file.size()), file);
+  EXPECT_EQ(closed.substr(closed.size() - Ansi("Завершение работы;").size() - 4), Ansi("Завершение работы;") + "\r\n\r\n");
+}
+
 TEST_F(KadrelWindow, ALogFileThatCannotBeWrittenKeepsTheWindowOpen) {
   WriteSettings();
   // A folder where the log file should be: appending to it must fail.
@@ -507,25 +538,30 @@ namespace {
 
 struct ProcessWindow {
   DWORD process;
+  const wchar_t* className;
   HWND found;
 };
 
-BOOL CALLBACK FindMainWindowOf(HWND window, LPARAM context) {
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<ProcessWindow*>(context);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   wchar_t className[32] = {};
   GetClassNameW(window, className, 32);
-  if (process != search->process || std::wstring(className) != L"TMainF") return TRUE;
+  if (process != search->process || std::wstring(className) != search->className || !IsWindowVisible(window))
+    return TRUE;
   search->found = window;
   return FALSE;
 }
 
-HWND MainWindowOf(DWORD process) {
-  ProcessWindow search{process, nullptr};
-  EnumWindows(FindMainWindowOf, reinterpret_cast<LPARAM>(&search));
+// A visible top-level window of that class of the process, if any.
+HWND WindowOf(DWORD process, const wchar_t* className) {
+  ProcessWindow search{process, className, nullptr};
+  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+HWND MainWindowOf(DWORD process) { return WindowOf(process, L"TMainF"); }
 
 PROCESS_INFORMATION Launch(const std::wstring& exe) {
   STARTUPINFOW startup{};
@@ -535,6 +571,76 @@ PROCESS_INFORMATION Launch(const std::wstring& exe) {
   EXPECT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                              &process));
   return process;
+}
+
+int FreePort() {
+  SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(probe);
+  return ntohs(address.sin_port);
+}
+
+// The operator has the "Файл" menu of the running program open, clicked as
+// a person clicks it, while an exchange ends: the information box comes up
+// with its text, on top but without taking the activation, and the menu
+// stays open through the box and through the end of the connection.
+TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  TempDir dir;
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  platform::MakeDirectory(dir.File("Ivan1"));
+  const int port = FreePort();
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
+  PROCESS_INFORMATION kadrel = Launch(exe);
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.dwProcessId)) != nullptr; }, 20s));
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Начало работы;")); }, 20s));
+
+  // A click on "Файл", the first item of the menu bar, just above the client area.
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const POINT item{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
+  PostMessageW(window, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(item.x, item.y));
+  HWND menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.dwProcessId, L"#32768")) != nullptr; }, 20s))
+      << "the menu did not open";
+
+  SOCKET handheld = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  ASSERT_EQ(connect(handheld, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  send(handheld, "\x01\xFF\x05" "Ivan1", 8, 0);
+  char reply[4] = {};
+  ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
+  send(handheld, "BYE\n", 4, 0);
+  testing_support::MessageBoxSeen box = testing_support::WaitForMessageBox(kadrel.hProcess, "Вентара", 20000);
+  ASSERT_TRUE(box);
+  closesocket(handheld);
+  EXPECT_EQ(box.text, "Агент Ivan1 - обмен данными закончен.");
+  EXPECT_NE(GetForegroundWindow(), box.window) << "the box took the activation";
+  EXPECT_EQ(GetForegroundWindow(), window) << "the window lost the activation";
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the box came";
+  EXPECT_EQ(WindowOf(kadrel.dwProcessId, L"#32768"), menu);
+
+  testing_support::PressButton(box, IDOK);
+  // The worker ends once the box is answered: its last line, then the menus go idle.
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi(" - Соединение завершено")); }, 20s));
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the exchange ended";
+
+  PostMessageW(window, WM_CANCELMODE, 0, 0);  // closes the menu
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(kadrel.hProcess, 20000), WAIT_OBJECT_0);
+  CloseHandle(kadrel.hThread);
+  CloseHandle(kadrel.hProcess);
 }
 
 TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
