@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
@@ -171,17 +173,32 @@ void TMainF::WriteToFile(const std::string& ansiLine) {
 }
 
 void TMainF::ShowLine(const std::string& ansiLine) {
-  if (std::size_t left = shown_.Add(ansiLine)) {
+  shown_.Add(ansiLine);
+  ++linesPending_;
+}
+
+void TMainF::ShowPendingLines() {
+  if (linesPending_ == 0) return;
+  const std::deque<std::string>& lines = shown_.Lines();
+  const std::size_t fresh = std::min(linesPending_, lines.size());
+  // The lines that left the window meanwhile: first those it shows, from the top.
+  const std::size_t gone = linesInBox_ + fresh - lines.size();
+  std::wstring text;
+  for (std::size_t i = lines.size() - (gone >= linesInBox_ ? lines.size() : fresh); i < lines.size(); ++i)
+    text += platform::Wide(lines[i]) + L"\r\n";
+  if (gone >= linesInBox_) {
+    SetWindowTextW(logBox_, L"");
+  } else if (gone > 0) {
     // The oldest block leaves the top in one cut.
-    LRESULT cut = SendMessageW(logBox_, EM_LINEINDEX, left, 0);
-    if (cut < 0) cut = GetWindowTextLengthW(logBox_);
-    SendMessageW(logBox_, EM_SETSEL, 0, cut);
+    LRESULT cut = SendMessageW(logBox_, EM_LINEINDEX, gone, 0);
+    SendMessageW(logBox_, EM_SETSEL, 0, cut < 0 ? GetWindowTextLengthW(logBox_) : cut);
     SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
   }
-  std::wstring wide = platform::Wide(ansiLine) + L"\r\n";
   int end = GetWindowTextLengthW(logBox_);
   SendMessageW(logBox_, EM_SETSEL, end, end);
-  SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+  SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  linesInBox_ = lines.size();
+  linesPending_ = 0;
 }
 
 void TMainF::ShowBalloon(const std::string& ansiText) { tray_.ShowBalloon(kProgramTitle, platform::Wide(ansiText)); }

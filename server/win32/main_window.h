@@ -56,6 +56,7 @@ private:
 
   void Log(const std::string& utf8Text);
   void ShowLine(const std::string& ansiLine);
+  void ShowPendingLines();
   void WriteToFile(const std::string& ansiLine);
   void LoadServerSettings();
   bool StartListener();
@@ -73,6 +74,7 @@ private:
   void ShowBalloon(const std::string& ansiText) override;
   void EnableParametersItem(bool enabled) override;
   void EnableConnectionItem(bool enabled) override;
+  void RequestsCarriedOut() override { ShowPendingLines(); }
 
   KadrelFiles files_;
   WindowHost& host_;
@@ -87,7 +89,9 @@ private:
   TaskBarWindow taskBar_;  // outlives the main window, which it owns
   server::LogFile logFile_;
   bool fileRefusing_ = false;
-  server::RecentLines shown_;
+  server::RecentLines shown_;     // what the log box is to show
+  std::size_t linesInBox_ = 0;    // of them, how many it shows so far
+  std::size_t linesPending_ = 0;  // lines kept since, not yet in the box
 };
 
 }  // namespace kadrel

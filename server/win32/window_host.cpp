@@ -26,18 +26,21 @@ void WindowHost::Post(std::function<void(WindowRequests&)> request) {
 }
 
 void WindowHost::Drain() {
+  WindowRequests* carriedOut = nullptr;
   for (;;) {
     std::function<void(WindowRequests&)> request;
     WindowRequests* requests = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.empty() || !requests_) return;
+      if (queue_.empty() || !requests_) break;
       request = std::move(queue_.front());
       queue_.pop_front();
       requests = requests_;
     }
     request(*requests);
+    carriedOut = requests;
   }
+  if (carriedOut) carriedOut->RequestsCarriedOut();
 }
 
 void WindowHost::SetSettings(const server::RunningSettings& settings) {

@@ -415,12 +415,29 @@ TEST_F(KadrelWindow, TheWindowKeepsTheLastLogLinesAndTheFileEveryLine) {
   EXPECT_EQ(testing_support::WindowText(box), platform::Wide(shown));
   EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 6);  // and the empty one after the last line
 
+  // Bursts of lines, as the workers' requests come in while the window is
+  // busy: shown at once, also one longer than the window keeps.
+  for (int burst : {3, 8}) {
+    SCOPED_TRACE(burst);
+    for (int i = 1; i <= burst; ++i) app_->Host().AddLogLine("burst " + std::to_string(burst) + " line " + std::to_string(i));
+    const std::string last = "burst " + std::to_string(burst) + " line " + std::to_string(burst);
+    ASSERT_TRUE(PumpUntil([&] { return Contains(app_->Window().LogLines().back(), last); }));
+    ASSERT_EQ(app_->Window().LogLines().size(), 5u);
+    std::string burstShown;
+    for (const std::string& line : app_->Window().LogLines()) burstShown += line + "\r\n";
+    EXPECT_EQ(testing_support::WindowText(box), platform::Wide(burstShown));
+  }
+
   std::string file = ReadBytes(dir_.File("Kadrel.log"));
   EXPECT_TRUE(Contains(file, " : " + Ansi("Начало работы;") + "\r\n"));
+  EXPECT_TRUE(Contains(file, " : burst 3 line 1\r\n"));
+  EXPECT_TRUE(Contains(file, " : burst 8 line 1\r\n"));
   std::size_t breaks = 0;
   for (std::size_t at = file.find(broken); at != std::string::npos; at = file.find(broken, at + 1)) ++breaks;
   EXPECT_EQ(breaks, 12u);
-  EXPECT_EQ(file.substr(file.size() - shown.size()), shown) << "the file ends with the lines the window shows";
+  std::string lastShown;
+  for (const std::string& line : app_->Window().LogLines()) lastShown += line + "\r\n";
+  EXPECT_EQ(file.substr(file.size() - lastShown.size()), lastShown) << "the file ends with the lines the window shows";
   Close();
   const std::string closed = ReadBytes(dir_.File("Kadrel.log"));
   EXPECT_EQ(closed.substr(0, file.size()), file);
