@@ -22,6 +22,7 @@
 #include "platform/shared_library.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/win32/loopback_socket.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/win32/process_runner.h"
 
@@ -34,18 +35,6 @@ struct Options {
   int records = 150;
   std::string kadrel;
 };
-
-int FreePort() {
-  SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(probe);
-  return ntohs(address.sin_port);
-}
 
 bool SendAll(SOCKET s, const std::string& bytes) {
   std::size_t done = 0;
@@ -60,13 +49,9 @@ bool SendAll(SOCKET s, const std::string& bytes) {
 // One whole exchange: greeting, a SALEPAY table of `records` lines, BYE,
 // then the server's close.
 bool Exchange(int port, int records) {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            SendAll(s, std::string("\x01\xFF\x05") + "Ivan1");
+  SOCKET s = testing_support::ConnectToLoopback(port);
+  if (s == INVALID_SOCKET) return false;
+  bool ok = SendAll(s, std::string("\x01\xFF\x05") + "Ivan1");
   char reply[4] = {};
   ok = ok && recv(s, reply, 4, MSG_WAITALL) == 4 && std::string(reply, 4) == "OK\r\n";
   if (ok) {
@@ -166,7 +151,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::MakeDirectory(dir.File("Ivan1"));
-  const int port = FreePort();
+  const int port = testing_support::FreeLoopbackPort();
   testing_support::WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" +
                                                           dir.Path() + "\r\nDETAIL=1\r\nTIMEOUT=1\r\n");
   std::printf("kadrel-memory-bench: %s, %d exchanges of %d records, detailed log\n", options.kadrel.c_str(),

@@ -22,6 +22,7 @@
 #include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/win32/loopback_socket.h"
 #include "tests/support/win32/message_box_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -471,13 +472,8 @@ TEST_F(KadrelWindow, ExchangeSwitchesTheMenusAndEndsWithTheInformationBox) {
   platform::MakeDirectory(dir_.File("Ivan1"));
   WriteSettings();
   Start();
-  int port = app_->Listener().Port();
-  SOCKET handheld = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  ASSERT_EQ(connect(handheld, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  SOCKET handheld = testing_support::ConnectToLoopback(app_->Listener().Port());
+  ASSERT_NE(handheld, INVALID_SOCKET);
   const char greeting[] = "\x01\xFF\x05Ivan1";
   send(handheld, greeting, 8, 0);
   char reply[8] = {};
@@ -590,18 +586,6 @@ PROCESS_INFORMATION Launch(const std::wstring& exe) {
   return process;
 }
 
-int FreePort() {
-  SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(probe);
-  return ntohs(address.sin_port);
-}
-
 // The operator has the "Файл" menu of the running program open, clicked as
 // a person clicks it, while an exchange ends: the information box comes up
 // with its text, on top but without taking the activation, and the menu
@@ -613,7 +597,7 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
   ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
   platform::MakeDirectory(dir.File("Ivan1"));
-  const int port = FreePort();
+  const int port = testing_support::FreeLoopbackPort();
   WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
   PROCESS_INFORMATION kadrel = Launch(exe);
   HWND window = nullptr;
@@ -629,12 +613,8 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.dwProcessId, L"#32768")) != nullptr; }, 20s))
       << "the menu did not open";
 
-  SOCKET handheld = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  ASSERT_EQ(connect(handheld, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  SOCKET handheld = testing_support::ConnectToLoopback(port);
+  ASSERT_NE(handheld, INVALID_SOCKET);
   send(handheld, "\x01\xFF\x05" "Ivan1", 8, 0);
   char reply[4] = {};
   ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
