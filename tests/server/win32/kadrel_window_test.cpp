@@ -462,10 +462,25 @@ TEST_F(KadrelWindow, ALogFileThatCannotBeWrittenKeepsTheWindowOpen) {
   EXPECT_TRUE(IsWindow(Window()));
   EXPECT_FALSE(app_->Listener().IsListening());
 
-  // Once the file can be written, the close completes with the whole log.
+  // The window told it once, however many lines the file refused.
+  auto Count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(Count(Log(), Ansi(" не записывается: ")), 1u);
+
+  // Once the file can be written, the lines kept meanwhile go in first, the
+  // window tells it, and the close completes with the whole log.
   RemoveDirectoryA(dir_.File("Kadrel.log").c_str());
+  Command(IDM_DISCONNECT);
+  EXPECT_EQ(Count(Log(), Ansi(" снова записывается")), 1u);
   Close();
-  EXPECT_TRUE(Contains(ReadBytes(dir_.File("Kadrel.log")), Ansi("Завершение работы;")));
+  const std::string file = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_LT(file.find(Ansi("Начало работы;")), file.find(Ansi("Завершение работы;")));
+  EXPECT_LT(file.find(Ansi("Завершение работы;")), file.find(Ansi("прервано пользователем")));
+  EXPECT_EQ(file.substr(file.size() - Ansi("Завершение работы;").size() - 4), Ansi("Завершение работы;") + "\r\n\r\n");
+  EXPECT_EQ(Count(file, "\r\n\r\n"), 1u) << "one block";
 }
 
 TEST_F(KadrelWindow, ExchangeSwitchesTheMenusAndEndsWithTheInformationBox) {
