@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   PrintMemory(kadrel.Handle(), "start", 0, SettledLogBoxLines(box));
   bool full = false;
   int failed = 0;
+  int shown = 0;
   for (int n = 1; n <= options.exchanges; ++n) {
     if (!Exchange(port, options.records)) ++failed;
     testing_support::MessageBoxSeen finished = testing_support::WaitForMessageBox(kadrel.Handle(), "Вентара", 60000);
@@ -174,10 +175,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     testing_support::PressButton(finished, IDOK);
-    if (!full && LogBoxLines(box) >= kLogLines) {
+    // Full once it has held LOGLINES lines, or has let the oldest go (a burst
+    // may cut the top before the count is seen at its height).
+    const int lines = LogBoxLines(box);
+    if (!full && (lines >= kLogLines || lines < shown)) {
       full = true;
       PrintMemory(kadrel.Handle(), "log full", n, SettledLogBoxLines(box));
     }
+    shown = lines;
   }
   PrintMemory(kadrel.Handle(), "end", options.exchanges, SettledLogBoxLines(box));
   if (failed) std::printf("kadrel-memory-bench: %d exchanges failed\n", failed);
