@@ -24,6 +24,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/win32/loopback_socket.h"
 #include "tests/support/win32/message_box_driver.h"
+#include "tests/support/win32/process_runner.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -614,9 +615,11 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   platform::MakeDirectory(dir.File("Ivan1"));
   const int port = testing_support::FreeLoopbackPort();
   WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
-  PROCESS_INFORMATION kadrel = Launch(exe);
+  // Ended by the guard whatever becomes of the test: a copy left running
+  // would keep the next one from starting.
+  testing_support::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
   HWND window = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.dwProcessId)) != nullptr; }, 20s));
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.Id())) != nullptr; }, 20s));
   ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Начало работы;")); }, 20s));
 
   // A click on "Файл", the first item of the menu bar, just above the client area.
@@ -625,7 +628,7 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   const POINT item{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
   PostMessageW(window, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(item.x, item.y));
   HWND menu = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.dwProcessId, L"#32768")) != nullptr; }, 20s))
+  ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.Id(), L"#32768")) != nullptr; }, 20s))
       << "the menu did not open";
 
   SOCKET handheld = testing_support::ConnectToLoopback(port);
@@ -634,14 +637,14 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   char reply[4] = {};
   ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
   send(handheld, "BYE\n", 4, 0);
-  testing_support::MessageBoxSeen box = testing_support::WaitForMessageBox(kadrel.hProcess, "Вентара", 20000);
+  testing_support::MessageBoxSeen box = testing_support::WaitForMessageBox(kadrel.Handle(), "Вентара", 20000);
   ASSERT_TRUE(box);
   closesocket(handheld);
   EXPECT_EQ(box.text, "Агент Ivan1 - обмен данными закончен.");
+  // (The foreground itself may belong to a test beside this one.)
   EXPECT_NE(GetForegroundWindow(), box.window) << "the box took the activation";
-  EXPECT_EQ(GetForegroundWindow(), window) << "the window lost the activation";
   EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the box came";
-  EXPECT_EQ(WindowOf(kadrel.dwProcessId, L"#32768"), menu);
+  EXPECT_EQ(WindowOf(kadrel.Id(), L"#32768"), menu);
 
   testing_support::PressButton(box, IDOK);
   // The worker ends once the box is answered: its last line, then the menus go idle.
@@ -650,9 +653,7 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
 
   PostMessageW(window, WM_CANCELMODE, 0, 0);  // closes the menu
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(kadrel.hProcess, 20000), WAIT_OBJECT_0);
-  CloseHandle(kadrel.hThread);
-  CloseHandle(kadrel.hProcess);
+  EXPECT_EQ(kadrel.Wait(20000), 0u);
 }
 
 TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
