@@ -1,10 +1,12 @@
-// kadrel-memory-bench [--exchanges N] [--records R] [--kadrel PATH]: runs the
+// kadrel-memory-bench [--exchanges N] [--records R] [--loglines L] [--every K] [--kadrel PATH]: runs the
 // real Kadrel.exe (by default the one beside this program) in a folder of
-// its own with the detailed log on, puts it through N exchanges over
+// its own with the detailed log on (and LOGLINES=L, default 10 000; a
+// program that knows no LOGLINES keeps every line), puts it through N exchanges over
 // loopback, each uploading R records and ending with BYE, answers each
 // end-of-exchange box as the operator would, and prints the program's memory
 // at the start, after the exchange at which the window's log first holds
-// LOGLINES lines, and at the end. A benchmark, not a test: it judges nothing.
+// LOGLINES lines, every K exchanges when asked, and at the end. A
+// benchmark, not a test: it judges nothing.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -28,11 +30,11 @@
 
 namespace {
 
-constexpr int kLogLines = 10000;  // Kadrel's default
-
 struct Options {
   int exchanges = 240;
   int records = 150;
+  int logLines = 10000;  // Kadrel's default
+  int every = 0;         // a sample every so many exchanges besides; 0 none
   std::string kadrel;
 };
 
@@ -122,7 +124,7 @@ void PrintMemory(HANDLE process, const char* when, int exchanges, int lines) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "Usage: kadrel-memory-bench [--exchanges N] [--records R] [--kadrel PATH]\n");
+  std::fprintf(stderr, "Usage: kadrel-memory-bench [--exchanges N] [--records R] [--loglines L] [--every K] [--kadrel PATH]\n");
   return 2;
 }
 
@@ -136,10 +138,12 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     if (arg == "--exchanges") options.exchanges = std::atoi(argv[++i]);
     else if (arg == "--records") options.records = std::atoi(argv[++i]);
+    else if (arg == "--loglines") options.logLines = std::atoi(argv[++i]);
+    else if (arg == "--every") options.every = std::atoi(argv[++i]);
     else if (arg == "--kadrel") options.kadrel = argv[++i];
     else return Usage();
   }
-  if (options.exchanges < 1 || options.records < 1) return Usage();
+  if (options.exchanges < 1 || options.records < 1 || options.logLines < 1) return Usage();
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
 
@@ -153,7 +157,8 @@ int main(int argc, char** argv) {
   platform::MakeDirectory(dir.File("Ivan1"));
   const int port = testing_support::FreeLoopbackPort();
   testing_support::WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" +
-                                                          dir.Path() + "\r\nDETAIL=1\r\nTIMEOUT=1\r\n");
+                                                          dir.Path() + "\r\nDETAIL=1\r\nTIMEOUT=1\r\nLOGLINES=" +
+                                                          std::to_string(options.logLines) + "\r\n");
   std::printf("kadrel-memory-bench: %s, %d exchanges of %d records, detailed log\n", options.kadrel.c_str(),
               options.exchanges, options.records);
 
@@ -178,11 +183,13 @@ int main(int argc, char** argv) {
     // Full once it has held LOGLINES lines, or has let the oldest go (a burst
     // may cut the top before the count is seen at its height).
     const int lines = LogBoxLines(box);
-    if (!full && (lines >= kLogLines || lines < shown)) {
+    if (!full && (lines >= options.logLines || lines < shown)) {
       full = true;
       PrintMemory(kadrel.Handle(), "log full", n, SettledLogBoxLines(box));
     }
     shown = lines;
+    if (options.every > 0 && n % options.every == 0 && n < options.exchanges)
+      PrintMemory(kadrel.Handle(), "after", n, SettledLogBoxLines(box));
   }
   PrintMemory(kadrel.Handle(), "end", options.exchanges, SettledLogBoxLines(box));
   if (failed) std::printf("kadrel-memory-bench: %d exchanges failed\n", failed);
