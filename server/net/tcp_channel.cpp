@@ -209,12 +209,26 @@ TcpChannel::Fill TcpChannel::FillAvailable() {
 }
 
 TcpChannel::Fill TcpChannel::Failed(const asio::error_code& error) {
-  if (error == asio::error::eof && !closeRequested_) {
+  if (error == asio::error::eof && !closeRequested_ && !PeerReset()) {
     peerClosed_ = true;
     return Fill::Closed;
   }
   lost_ = true;
   return Fill::Lost;
+}
+
+bool TcpChannel::PeerReset() {
+  // The end of the stream is an orderly end only while the connection is
+  // still half open. A reset is handed out as an error once only: under
+  // Wine the system's own watch over the socket takes it before our read
+  // comes, and the read then finds just the end of the stream. A send of
+  // no bytes puts nothing on the wire, and the system refuses it once the
+  // connection is gone, however the reset was told.
+#ifdef _WIN32
+  return ::send(socket_.native_handle(), "", 0, 0) < 0;
+#else
+  return ::send(socket_.native_handle(), "", 0, MSG_NOSIGNAL) < 0;
+#endif
 }
 
 ReadStatus TcpChannel::Report(Fill fill) {

@@ -96,6 +96,8 @@ private:
   // Reads what has already arrived without waiting.
   Fill FillAvailable();
   Fill Failed(const asio::error_code& error);
+  // True when the peer has reset the connection, however the read told it.
+  bool PeerReset();
   // The caller's answer for a fill; an end of the connection closes it.
   ReadStatus Report(Fill fill);
   // Runs the io_context until `done`, cancelling the socket's operations at

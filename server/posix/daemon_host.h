@@ -14,7 +14,7 @@
 #include <string>
 
 #include "server/host.h"
-#include "server/posix/log_file.h"
+#include "server/log/log_file.h"
 
 namespace kadreld {
 
@@ -22,7 +22,7 @@ class DaemonHost : public server::Host {
 public:
   // `errors` hears once when the log file starts refusing lines, and once
   // when it takes them again.
-  DaemonHost(server::RunningSettings settings, std::ostream& out, LogFile& file, std::ostream& errors)
+  DaemonHost(server::RunningSettings settings, std::ostream& out, server::LogFile& file, std::ostream& errors)
       : settings_(std::move(settings)), out_(out), file_(file), errors_(errors) {}
 
   void AddLogLine(const std::string& line) override;
@@ -39,7 +39,7 @@ public:
 private:
   const server::RunningSettings settings_;
   std::ostream& out_;
-  LogFile& file_;
+  server::LogFile& file_;
   std::ostream& errors_;
   bool refusing_ = false;
 };

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -14,11 +13,11 @@
 #include "platform/path.h"
 #include "platform/shared_library.h"
 #include "server/exchange_server.h"
+#include "server/log/log_file.h"
 #include "server/log/run_log.h"
 #include "server/net/address_list.h"
 #include "server/net/listener.h"
 #include "server/posix/daemon_host.h"
-#include "server/posix/log_file.h"
 #include "server/settings/server_settings.h"
 
 namespace {
@@ -111,15 +110,15 @@ int Run(const Options& options) {
 
   server::ServerConfig config = server::ReadServerConfig(options.config);
   // Before anything is served: a log that cannot be written is known at once.
-  std::optional<kadreld::LogFile> logFile;
+  server::LogFile logFile(options.log);
   try {
-    logFile.emplace(options.log);
+    logFile.OpenOrCheck();
   } catch (const ESystemError& e) {
     std::cerr << "kadreld: " << e.what() << "\n";
     return kFailed;
   }
 
-  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, *logFile, std::cerr);
+  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, logFile, std::cerr);
   server::ExchangeServer exchange(host);
   server::Listener& listener = exchange.Listener();
   // The daemon's own lines, in their turn among the workers'.
@@ -148,7 +147,7 @@ int Run(const Options& options) {
   int signal = 0;
   while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
     // logrotate has moved the file away: the next line makes it anew.
-    logFile->Reopen();
+    logFile.Reopen();
     log("Файл лога открыт заново;");
   }
 

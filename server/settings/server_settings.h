@@ -40,6 +40,10 @@ struct ServerConfig {
   int guesses = kDefaultGuesses;
   int lockout = kDefaultLockout;  // minutes such an address is refused
   int perAddress = kDefaultPerAddress;  // of the ten places, for one address
+  // Lines the window keeps (LOGLINES, 1 to kMostLogLines, else the default);
+  // set by hand, so the dialog never writes it.
+  static constexpr int kDefaultLogLines = 10000, kMostLogLines = 100000;
+  int logLines = kDefaultLogLines;
 };
 
 struct WindowPlacement {

@@ -2,10 +2,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/file.h"
 #include "platform/ini_file.h"
+#include "platform/local_time.h"
 #include "server/exchange_server.h"
 #include "server/log/run_log.h"
 #include "server/net/listener.h"
@@ -32,7 +35,8 @@ std::string ContactAddress(const std::string& iniPath) {
 }  // namespace
 
 TMainF::TMainF(KadrelFiles files, WindowHost& host, server::ExchangeServer& server)
-    : files_(std::move(files)), host_(host), server_(server), listener_(server.Listener()) {}
+    : files_(std::move(files)), host_(host), server_(server), listener_(server.Listener()), logFile_(files_.logPath),
+      shown_(static_cast<std::size_t>(server::ReadServerConfig(files_.iniPath).logLines)) {}
 
 TMainF::~TMainF() {
   host_.Detach();
@@ -94,7 +98,7 @@ LRESULT TMainF::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
                                  ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                              0, 0, 0, 0, window_, reinterpret_cast<HMENU>(IDC_LOG), instance, nullptr);
-      // The log is never trimmed: lift the edit box's default size limit.
+      // LOGLINES lines may pass the edit box's default size limit.
       SendMessageW(logBox_, EM_SETLIMITTEXT, 0, 0);
       SendMessageW(logBox_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
       status_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
@@ -147,11 +151,54 @@ void TMainF::Log(const std::string& utf8Text) {
   host_.Drain();
 }
 
-void TMainF::AppendLogLine(const std::string& ansiLine) {
-  std::wstring wide = platform::Wide(log_.Add(ansiLine)) + L"\r\n";
+void TMainF::AppendLogLine(const std::string& ansiText) {
+  const std::string line = server::LogLine(platform::NowLocal(), ansiText);
+  WriteToFile(line);
+  ShowLine(line);
+}
+
+void TMainF::WriteToFile(const std::string& ansiLine) {
+  const std::string reason = logFile_.Append(ansiLine);
+  if (reason.empty() != fileRefusing_) return;
+  // Told once when the file starts refusing lines and once when it takes
+  // them again; the window only, the file being the one in trouble.
+  fileRefusing_ = !reason.empty();
+  const std::string notice =
+      fileRefusing_ ? platform::Utf8ToAnsi("Файл журнала ") + files_.logPath +
+                          platform::Utf8ToAnsi(" не записывается: ") + reason +
+                          platform::Utf8ToAnsi("; строки журнала сохраняются до записи")
+                    : platform::Utf8ToAnsi("Файл журнала ") + files_.logPath +
+                          platform::Utf8ToAnsi(" снова записывается");
+  ShowLine(server::LogLine(platform::NowLocal(), notice));
+}
+
+void TMainF::ShowLine(const std::string& ansiLine) {
+  shown_.Add(ansiLine);
+  ++linesPending_;
+}
+
+void TMainF::ShowPendingLines() {
+  if (linesPending_ == 0) return;
+  const std::deque<std::string>& lines = shown_.Lines();
+  const std::size_t fresh = std::min(linesPending_, lines.size());
+  // The lines that left the window meanwhile: first those it shows, from the top.
+  const std::size_t gone = linesInBox_ + fresh - lines.size();
+  std::wstring text;
+  for (std::size_t i = lines.size() - (gone >= linesInBox_ ? lines.size() : fresh); i < lines.size(); ++i)
+    text += platform::Wide(lines[i]) + L"\r\n";
+  if (gone >= linesInBox_) {
+    SetWindowTextW(logBox_, L"");
+  } else if (gone > 0) {
+    // The oldest block leaves the top in one cut.
+    LRESULT cut = SendMessageW(logBox_, EM_LINEINDEX, gone, 0);
+    SendMessageW(logBox_, EM_SETSEL, 0, cut < 0 ? GetWindowTextLengthW(logBox_) : cut);
+    SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+  }
   int end = GetWindowTextLengthW(logBox_);
   SendMessageW(logBox_, EM_SETSEL, end, end);
-  SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+  SendMessageW(logBox_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  linesInBox_ = lines.size();
+  linesPending_ = 0;
 }
 
 void TMainF::ShowBalloon(const std::string& ansiText) { tray_.ShowBalloon(kProgramTitle, platform::Wide(ansiText)); }
@@ -237,7 +284,7 @@ bool TMainF::FirstCloseStep() {
   listener_.Stop();
   Log("Завершение работы;");
   try {
-    log_.AppendTo(files_.logPath);
+    logFile_.EndBlock();
   } catch (const Exception& e) {
     ShowError(e.what());
     return false;

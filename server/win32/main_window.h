@@ -5,10 +5,11 @@
 // for as long as the window lives.
 #include <windows.h>
 
+#include <deque>
 #include <string>
-#include <vector>
 
-#include "server/log/run_log.h"
+#include "server/log/log_file.h"
+#include "server/log/recent_lines.h"
 #include "server/win32/object_window.h"
 #include "server/win32/task_bar_window.h"
 #include "server/win32/tray_icon.h"
@@ -44,8 +45,9 @@ public:
   // Runs until the window is gone; returns the exit code.
   static int RunMessageLoop();
 
-  // The log as shown, one entry per line.
-  const std::vector<std::string>& LogLines() const { return log_.Lines(); }
+  // The log as shown, one entry per line: the last LOGLINES lines at most.
+  // Every line is in the log file as soon as it is logged.
+  const std::deque<std::string>& LogLines() const { return shown_.Lines(); }
 
 private:
   friend LRESULT CALLBACK ObjectWindowProc<TMainF>(HWND, UINT, WPARAM, LPARAM);
@@ -53,6 +55,9 @@ private:
   void WindowGone();
 
   void Log(const std::string& utf8Text);
+  void ShowLine(const std::string& ansiLine);
+  void ShowPendingLines();
+  void WriteToFile(const std::string& ansiLine);
   void LoadServerSettings();
   bool StartListener();
   void ShowError(const std::string& ansiText);
@@ -69,6 +74,7 @@ private:
   void ShowBalloon(const std::string& ansiText) override;
   void EnableParametersItem(bool enabled) override;
   void EnableConnectionItem(bool enabled) override;
+  void RequestsCarriedOut() override { ShowPendingLines(); }
 
   KadrelFiles files_;
   WindowHost& host_;
@@ -81,7 +87,11 @@ private:
   win32_kit::MenuHandle trayMenu_;
   TrayIcon tray_;
   TaskBarWindow taskBar_;  // outlives the main window, which it owns
-  server::RunLog log_;
+  server::LogFile logFile_;
+  bool fileRefusing_ = false;
+  server::RecentLines shown_;     // what the log box is to show
+  std::size_t linesInBox_ = 0;    // of them, how many it shows so far
+  std::size_t linesPending_ = 0;  // lines kept since, not yet in the box
 };
 
 }  // namespace kadrel

@@ -1,6 +1,7 @@
 #include "server/win32/window_host.h"
 
 #include "server/texts.h"
+#include "server/win32/unobtrusive_box.h"
 #include "platform/wide_text.h"
 
 namespace kadrel {
@@ -25,18 +26,21 @@ void WindowHost::Post(std::function<void(WindowRequests&)> request) {
 }
 
 void WindowHost::Drain() {
+  WindowRequests* carriedOut = nullptr;
   for (;;) {
     std::function<void(WindowRequests&)> request;
     WindowRequests* requests = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.empty() || !requests_) return;
+      if (queue_.empty() || !requests_) break;
       request = std::move(queue_.front());
       queue_.pop_front();
       requests = requests_;
     }
     request(*requests);
+    carriedOut = requests;
   }
+  if (carriedOut) carriedOut->RequestsCarriedOut();
 }
 
 void WindowHost::SetSettings(const server::RunningSettings& settings) {
@@ -67,8 +71,10 @@ void WindowHost::EnableConnectionMenu(bool enabled) {
 
 void WindowHost::ShowExchangeFinished(const std::string& agentName) {
   // On the worker's own thread: only this worker waits for the operator.
-  MessageBoxW(nullptr, platform::Wide(server::ExchangeFinishedText(agentName)).c_str(), L"Вентара",
-              MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+  // On top, but without taking the activation: the operator may be working
+  // in the window's menus while exchanges end.
+  ShowUnobtrusiveBox(platform::Wide(server::ExchangeFinishedText(agentName)), L"Вентара",
+                     MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 }  // namespace kadrel

@@ -23,6 +23,9 @@ public:
   virtual void ShowBalloon(const std::string& ansiText) = 0;
   virtual void EnableParametersItem(bool enabled) = 0;
   virtual void EnableConnectionItem(bool enabled) = 0;
+  // Every request queued so far has been carried out: a burst of log lines
+  // is shown at once rather than line by line.
+  virtual void RequestsCarriedOut() {}
 };
 
 inline constexpr UINT kHostRequestMessage = WM_APP + 1;

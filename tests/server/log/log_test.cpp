@@ -1,9 +1,15 @@
-// Time stamps of log lines and the block a run appends to the log file.
+// Time stamps of log lines, the log file that takes each line as it is
+// logged, and the last lines the window keeps.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/exception.h"
 #include "server/log/log_time.h"
+#include "server/log/log_file.h"
+#include "server/log/recent_lines.h"
 #include "server/log/run_log.h"
+#include "platform/file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,50 +59,97 @@ TEST(LogTime, LinesShowTheHostsOwnTime) {
   EXPECT_EQ(server::LogLine(kAfternoon, "x"), "21.12.2006 16:30:05 : x");
 }
 
-TEST(RunLog, LinesAreStampedAndKept) {
-  server::RunLog log;
-  log.Add("\xCD\xE0\xF7\xE0\xEB\xEE \xF0\xE0\xE1\xEE\xF2\xFB;");  // "Начало работы;" in CP1251
-  log.Add("IP: 127.0.0.1 - x");
-  ASSERT_EQ(log.Lines().size(), 2u);
-  for (const std::string& line : log.Lines()) EXPECT_TRUE(Stamped(line)) << line;
-  EXPECT_EQ(log.Lines()[0].substr(log.Lines()[0].size() - 17), " : \xCD\xE0\xF7\xE0\xEB\xEE \xF0\xE0\xE1\xEE\xF2\xFB;");
-}
-
-TEST(RunLog, EachRunAppendsItsBlockWithCrLfAndAnEmptyLine) {
+TEST(LogFile, LinesGoInAsTheyAreLoggedAndEachRunEndsItsBlock) {
   TempDir dir;
   std::string path = dir.File("Kadrel.log");
-  server::RunLog first;
-  first.Add("one");
-  first.Add("\xC0\xE1\xE2");
-  first.AppendTo(path);
-  server::RunLog second;
-  second.Add("two");
-  second.AppendTo(path);
-
-  std::string expected = first.Lines()[0] + "\r\n" + first.Lines()[1] + "\r\n\r\n" + second.Lines()[0] + "\r\n\r\n";
-  EXPECT_EQ(ReadBytes(path), expected);
+  const std::string first = server::LogLine(kAfternoon, "\xCD\xE0\xF7\xE0\xEB\xEE \xF0\xE0\xE1\xEE\xF2\xFB;");
+  ASSERT_TRUE(Stamped(first));
+  {
+    server::LogFile log(path);
+    log.OpenOrCheck();
+    EXPECT_FALSE(platform::FileExists(path)) << "made before a line was logged";
+    EXPECT_EQ(log.Append(first), "");
+    // In the file at once, before the block ends or the file is let go.
+    EXPECT_EQ(ReadBytes(path), first + "\r\n");
+    EXPECT_EQ(log.Append("two"), "");
+    log.EndBlock();
+  }
+  server::LogFile next(path);
+  next.Append("three");
+  next.EndBlock();
+  EXPECT_EQ(ReadBytes(path), first + "\r\ntwo\r\n\r\nthree\r\n\r\n");
 }
 
-TEST(RunLog, AppendsToWhatTheFileHeld) {
+TEST(LogFile, AppendsToWhatTheFileHeld) {
   TempDir dir;
   std::string path = dir.File("Kadrel.log");
   WriteBytes(path, "older\r\n\r\n");
-  server::RunLog log;
-  log.Add("new");
-  log.AppendTo(path);
-  EXPECT_EQ(ReadBytes(path), "older\r\n\r\n" + log.Lines()[0] + "\r\n\r\n");
+  server::LogFile log(path);
+  log.OpenOrCheck();
+  log.Append("new");
+  // Another program appending meanwhile lands after our line, not over it.
+  WriteBytes(path, ReadBytes(path) + "other\r\n");
+  log.Append("newer");
+  log.EndBlock();
+  EXPECT_EQ(ReadBytes(path), "older\r\n\r\nnew\r\nother\r\nnewer\r\n\r\n");
 }
 
-TEST(RunLog, UnwritableFileFailsNamingIt) {
+TEST(LogFile, LinesTheFileRefusedGoInFirstOnceItTakesThem) {
   TempDir dir;
-  server::RunLog log;
-  log.Add("x");
-  std::string path = dir.File("missing") + "/Kadrel.log";
+  // A folder where the file should be: no line can be written.
+  std::string path = dir.File("Kadrel.log");
+  ASSERT_TRUE(platform::MakeDirectory(path));
+  server::LogFile log(path);
+  EXPECT_NE(log.Append("one"), "");
+  EXPECT_NE(log.Append("two"), "");
   try {
-    log.AppendTo(path);
-    FAIL() << "wrote into a missing folder";
+    log.EndBlock();
+    FAIL() << "the block ended without its lines";
   } catch (const ESystemError& e) {
     EXPECT_NE(std::string(e.what()).find("Kadrel.log"), std::string::npos) << e.what();
+  }
+  ASSERT_TRUE(std::filesystem::remove(path));
+  EXPECT_EQ(log.Append("three"), "");
+  log.EndBlock();
+  EXPECT_EQ(ReadBytes(path), "one\r\ntwo\r\nthree\r\n\r\n");
+}
+
+TEST(LogFile, AFileThatCouldNotBeMadeIsToldNamingIt) {
+  TempDir dir;
+  std::string path = dir.File("missing") + "/Kadrel.log";
+  server::LogFile log(path);
+  try {
+    log.OpenOrCheck();
+    FAIL() << "a log in a missing folder was taken";
+  } catch (const ESystemError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot open the log file \"" + path + "\""), std::string::npos) << e.what();
+  }
+}
+
+TEST(RecentLines, KeepsAtMostItsLinesAndLetsTheOldestLeaveInBlocks) {
+  struct Case {
+    std::size_t keep, added;
+    std::size_t block, kept, firstKept;  // firstKept: the number of the oldest line still kept
+  };
+  const Case cases[] = {
+      {10000, 9999, 1000, 9999, 0},  {10000, 10000, 1000, 10000, 0}, {10000, 10001, 1000, 9001, 1000},
+      {10000, 19000, 1000, 10000, 9000}, {10000, 19001, 1000, 9001, 10000},
+      {5, 6, 1, 5, 1}, {1, 3, 1, 1, 2}, {0, 2, 1, 1, 1},  // 0 keeps one all the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keep) + " " + std::to_string(c.added));
+    server::RecentLines lines(c.keep);
+    EXPECT_EQ(lines.Block(), c.block);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < c.added; ++i) {
+      std::size_t now = lines.Add(std::to_string(i));
+      EXPECT_TRUE(now == 0 || now == c.block) << i;
+      left += now;
+    }
+    ASSERT_EQ(lines.Lines().size(), c.kept);
+    EXPECT_EQ(left + c.kept, c.added);
+    EXPECT_EQ(lines.Lines().front(), std::to_string(c.firstKept));
+    EXPECT_EQ(lines.Lines().back(), std::to_string(c.added - 1));
   }
 }
 

@@ -126,6 +126,47 @@ TEST_F(ExchangeOverTcp, MenusFollowTheConnections) {
                                                      "Connection on", "Parameters on", "Connection off"}));
 }
 
+// How the handheld ends decides how the exchange ends: once "BYE" has come,
+// a reset that follows it changes nothing; a reset before it is a lost
+// connection, with no box; an orderly close without "BYE" is an orderly end.
+TEST_F(ExchangeOverTcp, AResetBeforeByeIsALostConnectionAndAfterItAnOrderlyEnd) {
+  if (!testing_support::LoopbackClient::kCanReset) GTEST_SKIP() << "the test client cannot reset a connection here";
+  struct Case {
+    const char* sentLast;
+    bool reset;  // else an orderly close
+    bool orderly;
+  };
+  const Case cases[] = {
+      {"BYE\n", true, true},
+      {"", true, false},
+      {"WAITING\n", true, false},
+      {"SALE\xB7" "2\n", true, false},
+      {"", false, true},
+  };
+  AgentFolder("Ivan1");
+  int orderly = 0, lost = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sentLast) + (c.reset ? " reset" : " closed"));
+    {
+      testing_support::LoopbackClient handheld(Port());
+      handheld.Send(std::string("\x01\xFF\x05") + "Ivan1");
+      ASSERT_EQ(handheld.ReadLine(), "OK");
+      handheld.Send(c.sentLast);
+      if (c.reset) {
+        handheld.Reset();
+      } else {
+        handheld.Close();
+      }
+    }
+    (c.orderly ? orderly : lost) += 1;
+    ASSERT_TRUE(host_.WaitForLine(server::Texts().disconnected, orderly + lost));
+    const std::string ending = "IP: 127.0.0.1" + (c.orderly ? server::Texts().gracefulEnd : server::Texts().connectionLost);
+    std::vector<std::string> lines = host_.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ending), c.orderly ? orderly : lost);
+    EXPECT_EQ(host_.Finished().size(), static_cast<std::size_t>(orderly));
+  }
+}
+
 TEST_F(ExchangeOverTcp, UnknownAgentIsRefused) {
   HandheldSession session("127.0.0.1", Port(), 20);
   EXPECT_EQ(session.Greet("Nobody"), platform::Utf8ToAnsi("Нет папки."));

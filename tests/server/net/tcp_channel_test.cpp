@@ -163,6 +163,42 @@ TEST(TcpChannel, ResetIsALostConnection) {
   EXPECT_FALSE(pair.channel.WriteLine("WAITING"));
 }
 
+// A reset is handed out as an error once only. Where something else has
+// taken it from the socket before the read (under Wine the system's own
+// watch over the socket does), the read meets just the end of the stream:
+// that is still a lost connection, never an orderly end. What came before
+// the reset is read first.
+TEST(TcpChannel, AResetWhoseErrorWasTakenFirstIsStillALostConnection) {
+  if (!LoopbackClient::kCanReset) GTEST_SKIP() << "the test client cannot reset a connection here";
+  struct Case {
+    const char* sentFirst;
+    const char* lineFirst;  // nullptr: none
+  };
+  const Case cases[] = {{"", nullptr}, {"WAITING\n", "WAITING"}, {"SALE\xB7", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sentFirst);
+    ChannelPair pair;
+    pair.client.Send(c.sentFirst);
+    pair.client.Reset();
+    // Takes the reset from the socket as soon as it has come.
+    int pending = 0;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         pending == 0 && std::chrono::steady_clock::now() < until;) {
+      asio::detail::socket_option::integer<SOL_SOCKET, SO_ERROR> error;
+      pair.channel.Socket().get_option(error);
+      pending = error.value();
+      if (pending == 0) std::this_thread::yield();
+    }
+    ASSERT_NE(pending, 0) << "no reset came";
+    if (c.lineFirst) {
+      EXPECT_EQ(ReadLineOrStatus(pair.channel, kPatientMs), c.lineFirst);
+    }
+    std::string line;
+    EXPECT_EQ(pair.channel.ReadLine(kPatientMs, line), ReadStatus::Lost);
+    EXPECT_FALSE(pair.channel.IsOpen());
+  }
+}
+
 TEST(TcpChannel, ReadExactTellsAnOrderlyCloseMidway) {
   ChannelPair pair;
   pair.client.Send("\x01\xFF");

@@ -92,6 +92,40 @@ TEST(ServerSettings, PeerLimitsOutsideTheirRangeFallBackToTheDefaults) {
   }
 }
 
+// The lines the window keeps: set by hand, read at start, never rewritten
+// by the settings dialog's save.
+TEST(ServerSettings, LogLinesAndTheirRange) {
+  struct Case {
+    const char* file;
+    int logLines;
+  };
+  const Case cases[] = {
+      {"", 10000},
+      {"[CONFIG]\r\nLOGLINES=500\r\n", 500},
+      {"[CONFIG]\r\nLOGLINES=1\r\n", 1},
+      {"[CONFIG]\r\nLOGLINES=100000\r\n", 100000},
+      {"[CONFIG]\r\nLOGLINES=100001\r\n", 10000},
+      {"[CONFIG]\r\nLOGLINES=0\r\n", 10000},
+      {"[CONFIG]\r\nLOGLINES=-5\r\n", 10000},
+      {"[CONFIG]\r\nLOGLINES=many\r\n", 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    std::string path = dir.File("Kadrel.ini");
+    WriteBytes(path, c.file);
+    EXPECT_EQ(server::ReadServerConfig(path).logLines, c.logLines);
+  }
+  TempDir dir;
+  std::string path = dir.File("Kadrel.ini");
+  WriteBytes(path, "[CONFIG]\r\nLOGLINES=2000\r\n");
+  ServerConfig fromDialog;
+  fromDialog.port = 18003;
+  server::WriteServerConfig(path, fromDialog);
+  EXPECT_EQ(server::ReadServerConfig(path).logLines, 2000);
+  EXPECT_EQ(server::ReadServerConfig(path).port, 18003);
+}
+
 TEST(ServerSettings, RunningSettingsFromConfig) {
   const std::string sep(1, server::kPathSeparator);
   struct Case {

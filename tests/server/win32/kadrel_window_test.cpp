@@ -22,6 +22,9 @@
 #include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
+#include "tools/program_driver/win32/loopback_socket.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -426,6 +429,53 @@ TEST_F(KadrelWindow, ClosesAppendTheLogAndKeepThePlace) {
             secondBlock.find(Ansi("Завершение работы;")));
 }
 
+// The window keeps the last LOGLINES lines, the box showing exactly those;
+// the log file holds every line from the moment it is logged, long before
+// the close ends the block.
+TEST_F(KadrelWindow, TheWindowKeepsTheLastLogLinesAndTheFileEveryLine) {
+  WriteSettings("LOGLINES=5\r\n");
+  Start();
+  const std::string broken = Ansi("Соединение с клиентами было прервано пользователем.");
+  for (int i = 0; i < 12; ++i) Command(IDM_DISCONNECT);
+  ASSERT_EQ(app_->Window().LogLines().size(), 5u);
+  std::string shown;
+  for (const std::string& line : app_->Window().LogLines()) {
+    EXPECT_TRUE(Contains(line, broken)) << line;
+    shown += line + "\r\n";
+  }
+  HWND box = GetDlgItem(Window(), IDC_LOG);
+  EXPECT_EQ(testing_support::WindowText(box), platform::Wide(shown));
+  EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 6);  // and the empty one after the last line
+
+  // Bursts of lines, as the workers' requests come in while the window is
+  // busy: shown at once, also one longer than the window keeps.
+  for (int burst : {3, 8}) {
+    SCOPED_TRACE(burst);
+    for (int i = 1; i <= burst; ++i) app_->Host().AddLogLine("burst " + std::to_string(burst) + " line " + std::to_string(i));
+    const std::string last = "burst " + std::to_string(burst) + " line " + std::to_string(burst);
+    ASSERT_TRUE(PumpUntil([&] { return Contains(app_->Window().LogLines().back(), last); }));
+    ASSERT_EQ(app_->Window().LogLines().size(), 5u);
+    std::string burstShown;
+    for (const std::string& line : app_->Window().LogLines()) burstShown += line + "\r\n";
+    EXPECT_EQ(testing_support::WindowText(box), platform::Wide(burstShown));
+  }
+
+  std::string file = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_TRUE(Contains(file, " : " + Ansi("Начало работы;") + "\r\n"));
+  EXPECT_TRUE(Contains(file, " : burst 3 line 1\r\n"));
+  EXPECT_TRUE(Contains(file, " : burst 8 line 1\r\n"));
+  std::size_t breaks = 0;
+  for (std::size_t at = file.find(broken); at != std::string::npos; at = file.find(broken, at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 12u);
+  std::string lastShown;
+  for (const std::string& line : app_->Window().LogLines()) lastShown += line + "\r\n";
+  EXPECT_EQ(file.substr(file.size() - lastShown.size()), lastShown) << "the file ends with the lines the window shows";
+  Close();
+  const std::string closed = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_EQ(closed.substr(0, file.size()), file);
+  EXPECT_EQ(closed.substr(closed.size() - Ansi("Завершение работы;").size() - 4), Ansi("Завершение работы;") + "\r\n\r\n");
+}
+
 TEST_F(KadrelWindow, ALogFileThatCannotBeWrittenKeepsTheWindowOpen) {
   WriteSettings();
   // A folder where the log file should be: appending to it must fail.
@@ -443,23 +493,33 @@ TEST_F(KadrelWindow, ALogFileThatCannotBeWrittenKeepsTheWindowOpen) {
   EXPECT_TRUE(IsWindow(Window()));
   EXPECT_FALSE(app_->Listener().IsListening());
 
-  // Once the file can be written, the close completes with the whole log.
+  // The window told it once, however many lines the file refused.
+  auto Count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(Count(Log(), Ansi(" не записывается: ")), 1u);
+
+  // Once the file can be written, the lines kept meanwhile go in first, the
+  // window tells it, and the close completes with the whole log.
   RemoveDirectoryA(dir_.File("Kadrel.log").c_str());
+  Command(IDM_DISCONNECT);
+  EXPECT_EQ(Count(Log(), Ansi(" снова записывается")), 1u);
   Close();
-  EXPECT_TRUE(Contains(ReadBytes(dir_.File("Kadrel.log")), Ansi("Завершение работы;")));
+  const std::string file = ReadBytes(dir_.File("Kadrel.log"));
+  EXPECT_LT(file.find(Ansi("Начало работы;")), file.find(Ansi("Завершение работы;")));
+  EXPECT_LT(file.find(Ansi("Завершение работы;")), file.find(Ansi("прервано пользователем")));
+  EXPECT_EQ(file.substr(file.size() - Ansi("Завершение работы;").size() - 4), Ansi("Завершение работы;") + "\r\n\r\n");
+  EXPECT_EQ(Count(file, "\r\n\r\n"), 1u) << "one block";
 }
 
 TEST_F(KadrelWindow, ExchangeSwitchesTheMenusAndEndsWithTheInformationBox) {
   platform::MakeDirectory(dir_.File("Ivan1"));
   WriteSettings();
   Start();
-  int port = app_->Listener().Port();
-  SOCKET handheld = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  ASSERT_EQ(connect(handheld, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  SOCKET handheld = program_driver::ConnectToLoopback(app_->Listener().Port());
+  ASSERT_NE(handheld, INVALID_SOCKET);
   const char greeting[] = "\x01\xFF\x05Ivan1";
   send(handheld, greeting, 8, 0);
   char reply[8] = {};
@@ -537,25 +597,30 @@ namespace {
 
 struct ProcessWindow {
   DWORD process;
+  const wchar_t* className;
   HWND found;
 };
 
-BOOL CALLBACK FindMainWindowOf(HWND window, LPARAM context) {
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<ProcessWindow*>(context);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   wchar_t className[32] = {};
   GetClassNameW(window, className, 32);
-  if (process != search->process || std::wstring(className) != L"TMainF") return TRUE;
+  if (process != search->process || std::wstring(className) != search->className || !IsWindowVisible(window))
+    return TRUE;
   search->found = window;
   return FALSE;
 }
 
-HWND MainWindowOf(DWORD process) {
-  ProcessWindow search{process, nullptr};
-  EnumWindows(FindMainWindowOf, reinterpret_cast<LPARAM>(&search));
+// A visible top-level window of that class of the process, if any.
+HWND WindowOf(DWORD process, const wchar_t* className) {
+  ProcessWindow search{process, className, nullptr};
+  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+HWND MainWindowOf(DWORD process) { return WindowOf(process, L"TMainF"); }
 
 PROCESS_INFORMATION Launch(const std::wstring& exe) {
   STARTUPINFOW startup{};
@@ -565,6 +630,60 @@ PROCESS_INFORMATION Launch(const std::wstring& exe) {
   EXPECT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                              &process));
   return process;
+}
+
+// The operator has the "Файл" menu of the running program open, clicked as
+// a person clicks it, while an exchange ends: the information box comes up
+// with its text, on top but without taking the activation, and the menu
+// stays open through the box and through the end of the connection.
+TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  TempDir dir;
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  platform::MakeDirectory(dir.File("Ivan1"));
+  const int port = program_driver::FreeLoopbackPort();
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
+  // Ended by the guard whatever becomes of the test: a copy left running
+  // would keep the next one from starting.
+  program_driver::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.Id())) != nullptr; }, 20s));
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Начало работы;")); }, 20s));
+
+  // A click on "Файл", the first item of the menu bar, just above the client area.
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const POINT item{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
+  PostMessageW(window, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(item.x, item.y));
+  HWND menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.Id(), L"#32768")) != nullptr; }, 20s))
+      << "the menu did not open";
+
+  SOCKET handheld = program_driver::ConnectToLoopback(port);
+  ASSERT_NE(handheld, INVALID_SOCKET);
+  send(handheld, "\x01\xFF\x05" "Ivan1", 8, 0);
+  char reply[4] = {};
+  ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
+  send(handheld, "BYE\n", 4, 0);
+  program_driver::MessageBoxSeen box = program_driver::WaitForMessageBox(kadrel.Handle(), "Вентара", 20000);
+  ASSERT_TRUE(box);
+  closesocket(handheld);
+  EXPECT_EQ(box.text, "Агент Ivan1 - обмен данными закончен.");
+  // (The foreground itself may belong to a test beside this one.)
+  EXPECT_NE(GetForegroundWindow(), box.window) << "the box took the activation";
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the box came";
+  EXPECT_EQ(WindowOf(kadrel.Id(), L"#32768"), menu);
+
+  program_driver::PressButton(box, IDOK);
+  // The worker ends once the box is answered: its last line, then the menus go idle.
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi(" - Соединение завершено")); }, 20s));
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the exchange ended";
+
+  PostMessageW(window, WM_CANCELMODE, 0, 0);  // closes the menu
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(kadrel.Wait(20000), 0u);
 }
 
 TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
