@@ -1,0 +1,85 @@
+#include "bench/conduit/bench_handheld.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "bench/conduit/generated_rows.h"
+#include "conduit/record_layout.h"
+#include "palm/handheld_image.h"
+#include "palm/pdb_file.h"
+#include "platform/environment.h"
+#include "platform/file.h"
+
+namespace bench {
+
+BenchHandheld::BenchHandheld(int records) {
+  char pattern[] = "/tmp/ventcond-bench-XXXXXX";
+  folder_ = mkdtemp(pattern);
+  handheld_ = folder_ + "/handheld";
+  platform::MakeDirectory(handheld_);
+  platform::MakeDirectory(folder_ + "/windows");
+  std::ofstream(folder_ + "/windows/ventcond.ini")
+      << "[Setup]\nOutPath=" << folder_ << "/tables\nInPath=" << folder_ << "/tables\n";
+  palm::HandheldImage(handheld_).WriteUserName("Bench");
+  records_.resize(conduit::HandheldDatabases().size());
+  for (auto& database : records_) database.resize(static_cast<std::size_t>(records));
+  MakeDatabases();
+}
+
+BenchHandheld::~BenchHandheld() { std::filesystem::remove_all(folder_); }
+
+void BenchHandheld::Use() const {
+  platform::SetEnvironment("VENTARA_WINDIR", folder_ + "/windows");
+  platform::SetEnvironment(palm::kHandheldVariable, handheld_);
+}
+
+// Each database from a table of generated rows, record for row.
+void BenchHandheld::MakeDatabases() {
+  std::size_t d = 0;
+  for (const conduit::HandheldDatabase& database : conduit::HandheldDatabases()) {
+    tables::TDBaseTable rows(folder_ + "/source.dbf");
+    FillTable(rows, database.table, static_cast<int>(records_[d].size()), Posting::Batch);
+    palm::PdbDatabase pdb;
+    pdb.name = database.name;
+    pdb.type = pdb.creator = palm::FourCharCode("TRvk");
+    rows.Open();
+    for (std::uint32_t id = 1; !rows.Eof(); rows.Next(), ++id) {
+      std::vector<unsigned char> bytes = conduit::EncodeRecord(database.table, rows);
+      records_[d][id - 1] = bytes;
+      pdb.records.push_back(palm::PdbRecord{0, id, std::move(bytes)});
+    }
+    rows.Close();
+    pdb.uniqueIdSeed = static_cast<std::uint32_t>(pdb.records.size());
+    palm::WritePdbFile(palm::HandheldImage(handheld_).DatabasePath(database.name), pdb);
+    platform::RemoveFile(folder_ + "/source.dbf");
+    ++d;
+  }
+}
+
+std::string BenchHandheld::Difference() const {
+  std::size_t d = 0;
+  for (const conduit::HandheldDatabase& database : conduit::HandheldDatabases()) {
+    const std::string name(database.name);
+    const palm::PdbDatabase pdb = palm::ReadPdbFile(palm::HandheldImage(handheld_).DatabasePath(name));
+    const std::vector<std::vector<unsigned char>>& made = records_[d++];
+    if (pdb.records.size() != made.size())
+      return name + " holds " + std::to_string(pdb.records.size()) + " records, not " + std::to_string(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (pdb.records[i].data != made[i]) return name + ": record " + std::to_string(i) + " differs";
+  }
+  return {};
+}
+
+const BenchHandheld& BenchHandheldFor(int records) {
+  static std::map<int, std::unique_ptr<BenchHandheld>> handhelds;
+  auto& handheld = handhelds[records];
+  if (!handheld) handheld = std::make_unique<BenchHandheld>(records);
+  handheld->Use();
+  return *handheld;
+}
+
+}  // namespace bench
