@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,9 +26,7 @@ BenchHandheld::BenchHandheld(int records) {
   std::ofstream(folder_ + "/windows/ventcond.ini")
       << "[Setup]\nOutPath=" << folder_ << "/tables\nInPath=" << folder_ << "/tables\n";
   palm::HandheldImage(handheld_).WriteUserName("Bench");
-  records_.resize(conduit::HandheldDatabases().size());
-  for (auto& database : records_) database.resize(static_cast<std::size_t>(records));
-  MakeDatabases();
+  MakeDatabases(records);
 }
 
 BenchHandheld::~BenchHandheld() { std::filesystem::remove_all(folder_); }
@@ -38,25 +37,24 @@ void BenchHandheld::Use() const {
 }
 
 // Each database from a table of generated rows, record for row.
-void BenchHandheld::MakeDatabases() {
-  std::size_t d = 0;
+void BenchHandheld::MakeDatabases(int records) {
   for (const conduit::HandheldDatabase& database : conduit::HandheldDatabases()) {
     tables::TDBaseTable rows(folder_ + "/source.dbf");
-    FillTable(rows, database.table, static_cast<int>(records_[d].size()), Posting::Batch);
+    FillTable(rows, database.table, records, Posting::Batch);
+    conduit::EncodedRows& made = records_.emplace_back();
     palm::PdbDatabase pdb;
     pdb.name = database.name;
     pdb.type = pdb.creator = palm::FourCharCode("TRvk");
     rows.Open();
     for (std::uint32_t id = 1; !rows.Eof(); rows.Next(), ++id) {
       std::vector<unsigned char> bytes = conduit::EncodeRecord(database.table, rows);
-      records_[d][id - 1] = bytes;
+      made.Add(bytes);
       pdb.records.push_back(palm::PdbRecord{0, id, std::move(bytes)});
     }
     rows.Close();
     pdb.uniqueIdSeed = static_cast<std::uint32_t>(pdb.records.size());
     palm::WritePdbFile(palm::HandheldImage(handheld_).DatabasePath(database.name), pdb);
     platform::RemoveFile(folder_ + "/source.dbf");
-    ++d;
   }
 }
 
@@ -65,11 +63,12 @@ std::string BenchHandheld::Difference() const {
   for (const conduit::HandheldDatabase& database : conduit::HandheldDatabases()) {
     const std::string name(database.name);
     const palm::PdbDatabase pdb = palm::ReadPdbFile(palm::HandheldImage(handheld_).DatabasePath(name));
-    const std::vector<std::vector<unsigned char>>& made = records_[d++];
-    if (pdb.records.size() != made.size())
-      return name + " holds " + std::to_string(pdb.records.size()) + " records, not " + std::to_string(made.size());
-    for (std::size_t i = 0; i < made.size(); ++i)
-      if (pdb.records[i].data != made[i]) return name + ": record " + std::to_string(i) + " differs";
+    const conduit::EncodedRows& made = records_[d++];
+    if (pdb.records.size() != made.Count())
+      return name + " holds " + std::to_string(pdb.records.size()) + " records, not " + std::to_string(made.Count());
+    for (std::size_t i = 0; i < made.Count(); ++i)
+      if (!std::ranges::equal(pdb.records[i].data, made.At(i)))
+        return name + ": record " + std::to_string(i) + " differs";
   }
   return {};
 }

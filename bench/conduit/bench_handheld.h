@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "conduit/encoded_rows.h"
+
 namespace bench {
 
 class BenchHandheld {
@@ -24,11 +26,11 @@ public:
   std::string Difference() const;
 
 private:
-  void MakeDatabases();
+  void MakeDatabases(int records);
 
   std::string folder_;
   std::string handheld_;
-  std::vector<std::vector<std::vector<unsigned char>>> records_;  // per database, in HandheldDatabases order
+  std::vector<conduit::EncodedRows> records_;  // per database, in HandheldDatabases order
 };
 
 // One handheld per record count, made at first use, then Use()d.
