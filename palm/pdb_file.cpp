@@ -25,7 +25,7 @@ PdbDatabase ReadPdbFile(const std::string& path) {
 
 PdbDatabase ReadPdbFile(const std::string& path, std::vector<unsigned char>& bytes,
                         std::vector<PdbRecordView>& records) {
-  bytes = ReadWholeFile(path);
+  ReadWholeFile(path, bytes);
   return ParseNamingFile(path, [&] { return ParsePdbRecordViews(bytes, records); });
 }
 
@@ -34,9 +34,10 @@ void WritePdbFile(const std::string& path, const PdbDatabase& database) {
   ReplaceFileContent(path, bytes);
 }
 
-void WritePdbFile(const std::string& path, const PdbDatabase& database, std::span<const PdbRecordView> records) {
-  std::vector<unsigned char> bytes = SerializePdb(database, records);
-  ReplaceFileContent(path, bytes);
+void WritePdbFile(const std::string& path, const PdbDatabase& database, std::span<const PdbRecordView> records,
+                  std::vector<unsigned char>& room) {
+  SerializePdb(database, records, room);
+  ReplaceFileContent(path, room);
 }
 
 }  // namespace palm

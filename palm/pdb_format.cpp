@@ -207,6 +207,12 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
 }
 
 std::vector<unsigned char> SerializePdb(const PdbDatabase& db, std::span<const PdbRecordView> records) {
+  std::vector<unsigned char> out;
+  SerializePdb(db, records, out);
+  return out;
+}
+
+void SerializePdb(const PdbDatabase& db, std::span<const PdbRecordView> records, std::vector<unsigned char>& out) {
   if (db.name.empty() || db.name.size() > kPdbMaxNameLength || db.name.find('\0') != std::string::npos)
     throw Exception("A database name has 1 to " + Number(kPdbMaxNameLength) + " bytes and no zero byte: \"" +
                     db.name + "\"");
@@ -220,7 +226,7 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db, std::span<const P
   for (const PdbRecordView& r : records) total += r.data.size();
   if (total > 0xFFFFFFFFu) throw Exception("Database \"" + db.name + "\" does not fit in a 4 GB file");
 
-  std::vector<unsigned char> out(static_cast<std::size_t>(total), 0);
+  out.assign(static_cast<std::size_t>(total), 0);
   unsigned char* p = out.data();
   std::copy(db.name.begin(), db.name.end(), p);
   PutU16(p + 32, db.attributes);
@@ -253,7 +259,6 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db, std::span<const P
     entry[4] = r.attributes;
     PutU24(entry + 5, r.uniqueId);
   }
-  return out;
 }
 
 }  // namespace palm

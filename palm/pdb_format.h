@@ -104,6 +104,8 @@ PdbDatabase ParsePdbRecordViews(std::span<const unsigned char> bytes, std::vecto
 std::vector<unsigned char> SerializePdb(const PdbDatabase& database);
 // The same with `records` in place of the database's own records.
 std::vector<unsigned char> SerializePdb(const PdbDatabase& database, std::span<const PdbRecordView> records);
+// The same into `out`, reusing the room it has.
+void SerializePdb(const PdbDatabase& database, std::span<const PdbRecordView> records, std::vector<unsigned char>& out);
 
 // "TRvk" <-> 0x5452766B: the first character in the highest byte.
 std::uint32_t FourCharCode(std::string_view text);

@@ -1,6 +1,7 @@
 #include "palm/record_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace palm {
 
@@ -10,11 +11,10 @@ void RecordStore::Adopt(std::vector<unsigned char> bytes, std::vector<PdbRecordV
   records_ = std::move(views);
 }
 
-void RecordStore::Clear() {
+std::vector<unsigned char> RecordStore::Clear() {
   records_.clear();
   written_.Clear();
-  file_.clear();
-  file_.shrink_to_fit();
+  return std::exchange(file_, {});
 }
 
 PdbRecordView* RecordStore::Find(std::uint32_t uniqueId) {

@@ -18,7 +18,9 @@ public:
   // The records of a file: its bytes, and the views into them that
   // ParsePdbRecordViews gave.
   void Adopt(std::vector<unsigned char> bytes, std::vector<PdbRecordView> views);
-  void Clear();
+  // No records left; gives back the block that held the file's bytes, for
+  // the next file read to reuse.
+  std::vector<unsigned char> Clear();
 
   std::size_t Count() const { return records_.size(); }
   PdbRecordView& At(std::size_t index) { return records_[index]; }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "palm/palm_clock.h"
 #include "palm/pdb_file.h"
@@ -33,9 +34,10 @@ std::uint32_t HighestId(const PdbDatabase& database, const RecordStore& records)
   return highest;
 }
 
-// The database in the file and its records; the database has none of its own.
-PdbDatabase ReadDatabase(const std::string& path, RecordStore& records) {
-  std::vector<unsigned char> bytes;
+// The database in the file and its records; the database has none of its
+// own. The file is read into `room`.
+PdbDatabase ReadDatabase(const std::string& path, RecordStore& records, std::vector<unsigned char> room) {
+  std::vector<unsigned char> bytes = std::move(room);
   std::vector<PdbRecordView> views;
   PdbDatabase database = ReadPdbFile(path, bytes, views);
   records.Adopt(std::move(bytes), std::move(views));
@@ -91,6 +93,8 @@ std::int32_t SyncSession::UnRegister(SyncConduitHandle handle) {
     }
   }
   open_.clear();
+  spareBytes_ = {};  // the room goes with the session
+  writeRoom_ = {};
   registered_ = false;
   return result;
 }
@@ -158,7 +162,7 @@ std::int32_t SyncSession::OpenDb(const char* name, std::int32_t card, SyncDbHand
   const std::string path = image_.DatabasePath(name);
   if (!platform::FileExists(path)) return kSyncErrNotFound;
   RecordStore records;
-  PdbDatabase database = ReadDatabase(path, records);
+  PdbDatabase database = ReadDatabase(path, records, std::exchange(spareBytes_, {}));
   if (database.name != name) {
     // A file system that ignores case finds "trvk_x.pdb" for "TRvk_x": still another database.
     bool sameLetters = std::equal(database.name.begin(), database.name.end(), name, name + std::strlen(name),
@@ -205,7 +209,7 @@ std::int32_t SyncSession::PurgeAllRecords(SyncDbHandle handle) {
   OpenDatabase* open = Find(handle);
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeWrite)) return kSyncErrAccess;
-  open->records.Clear();
+  Recycle(open->records.Clear());
   MarkChanged(*open);
   return kSyncErrNone;
 }
@@ -278,7 +282,7 @@ void SyncSession::WriteBack(OpenDatabase& open) {
   stored.modificationDate = PalmSecondsNow();
   ++stored.modificationNumber;
   try {
-    WritePdbFile(open.path, stored, open.records.Views());
+    WritePdbFile(open.path, stored, open.records.Views(), writeRoom_);
   } catch (...) {
     stored.modificationDate = date;
     stored.modificationNumber = number;
@@ -292,8 +296,13 @@ std::int32_t SyncSession::CloseDb(SyncDbHandle handle) {
   OpenDatabase* open = Find(handle);
   if (!open) return kSyncErrBadHandle;
   WriteBack(*open);  // a failure keeps it open, so that unregistering tries again
+  Recycle(open->records.Clear());
   open_.erase(handle);
   return kSyncErrNone;
+}
+
+void SyncSession::Recycle(std::vector<unsigned char> bytes) {
+  if (bytes.capacity() > spareBytes_.capacity()) spareBytes_ = std::move(bytes);
 }
 
 std::int32_t SyncSession::YieldCycles() { return registered_ ? kSyncErrNone : kSyncErrNotRegistered; }

@@ -61,6 +61,8 @@ private:
   std::int32_t Admit(const std::string& path, PdbDatabase database, RecordStore records, std::uint8_t mode,
                      bool changed, SyncDbHandle* handle);
   void WriteBack(OpenDatabase& open);
+  // Keeps the larger block of a file's bytes for the next read.
+  void Recycle(std::vector<unsigned char> bytes);
 
   static constexpr std::size_t kMaxOpenDatabases = 16;
   static constexpr SyncConduitHandle kConduitHandle = 1;
@@ -69,6 +71,10 @@ private:
   HandheldImage image_{""};
   platform::FaultPlan faults_;
   std::map<SyncDbHandle, OpenDatabase> open_;
+  // Room kept between calls, so that reading and writing whole files does
+  // not ask the system for fresh memory each time.
+  std::vector<unsigned char> spareBytes_;
+  std::vector<unsigned char> writeRoom_;
 };
 
 // Writes "Sync Manager: <message>" to standard error.
