@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +21,10 @@
 namespace bench {
 
 BenchHandheld::BenchHandheld(int records) {
-  char pattern[] = "/tmp/ventcond-bench-XXXXXX";
-  folder_ = mkdtemp(pattern);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ventcond-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder like " + pattern);
+  folder_ = pattern;
   handheld_ = folder_ + "/handheld";
   platform::MakeDirectory(handheld_);
   platform::MakeDirectory(folder_ + "/windows");

@@ -1,9 +1,10 @@
 #pragma once
-// A simulated handheld in a scratch folder for the sync benchmarks: the ten
-// databases with `records` generated records each, and the conduit settings
-// that point both OutPath and InPath at one folder, so that the upload
-// writes the ten table files there and the download loads them straight
-// back: the handheld ends each good run holding what it began with.
+// A simulated handheld in a scratch folder (in $TMPDIR, else /tmp) for the
+// sync benchmarks: the ten databases with `records` generated records each,
+// and the conduit settings that point both OutPath and InPath at one
+// folder, so that the upload writes the ten table files there and the
+// download loads them straight back: the handheld ends each good run
+// holding what it began with.
 #include <string>
 #include <vector>
 
