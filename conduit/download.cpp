@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "conduit/encoded_rows.h"
 #include "conduit/record_layout.h"
 #include "conduit/sync_failure.h"
 #include "platform/file.h"
@@ -37,8 +39,10 @@ void CreateHandheldDatabase(const std::string& name, SyncDbHandle& handle) {
 
 // Every row the run would write is encoded first, so that a value the
 // handheld cannot hold stops the run before its database loses a record.
-void CheckRows(const HandheldDatabase& database, const ResolvedLayout& layout, tables::TDBaseTable& table,
-               std::vector<unsigned char>& bytes) {
+EncodedRows EncodeRows(const HandheldDatabase& database, const ResolvedLayout& layout, tables::TDBaseTable& table) {
+  EncodedRows rows;
+  std::vector<unsigned char> bytes;
+  bytes.reserve(kRecordBufferSize);
   std::uint32_t remaining = table.RecordCount();
   std::uint32_t row = 1;
   for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining, ++row) {
@@ -50,17 +54,16 @@ void CheckRows(const HandheldDatabase& database, const ResolvedLayout& layout, t
       throw ERecordError(std::string(refused.what()) + " (row " + std::to_string(row) + " of " +
                          platform::FileNameOf(table.FileName()) + ")");
     }
+    rows.Add(bytes);
   }
+  return rows;
 }
 
-void WriteRows(const HandheldDatabase& database, const ResolvedLayout& layout, tables::TDBaseTable& table,
-               OpenDatabase& open, unsigned char* recordBuffer) {
-  std::uint32_t remaining = table.RecordCount();
-  std::vector<unsigned char> bytes;
-  bytes.reserve(kRecordBufferSize);
-  for (table.First(); !table.Eof() && remaining > 0; table.Next(), --remaining) {
-    EncodeRecordInto(layout, table, bytes);
-    std::memcpy(recordBuffer, bytes.data(), bytes.size());
+void WriteRows(const HandheldDatabase& database, const EncodedRows& rows, OpenDatabase& open,
+               unsigned char* recordBuffer) {
+  for (std::size_t row = 0; row < rows.Count(); ++row) {
+    const std::span<const unsigned char> bytes = rows.At(row);
+    if (!bytes.empty()) std::memcpy(recordBuffer, bytes.data(), bytes.size());
     SyncRawRecord record{};
     record.dbHandle = open.Handle();
     record.recordId = 0;  // a new record
@@ -81,16 +84,11 @@ void DownloadTable(const HandheldDatabase& database, tables::TDBaseTable& table,
   const std::string component(database.component);
   progress.Show("Clearing " + component + " table...");
   table.Open();
-  const ResolvedLayout layout(database.table, table);
-  {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(kRecordBufferSize);
-    CheckRows(database, layout, table, bytes);
-  }
+  const EncodedRows rows = EncodeRows(database, ResolvedLayout(database.table, table), table);
   ClearHandheldDatabase(database.name);
   progress.Show("Loadig data to " + component + "...");
   CheckSync(open.Open(database.name, kOpenForWriting), "SyncOpenDB", database.name);
-  WriteRows(database, layout, table, open, recordBuffer);
+  WriteRows(database, rows, open, recordBuffer);
   open.Close();
   table.Close();
   platform::RemoveFile(table.FileName());

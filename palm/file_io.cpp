@@ -7,11 +7,16 @@
 namespace palm {
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+void ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
   platform::File file(path, platform::File::Mode::OpenExisting);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(file.Size()));
+  bytes.resize(static_cast<std::size_t>(file.Size()));
   bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
   file.Close();
-  return bytes;
 }
 
 std::string ReadFileFrom(const std::string& path, std::uint64_t offset) {

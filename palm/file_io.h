@@ -10,6 +10,8 @@
 namespace palm {
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path);
+// The same into `bytes`, reusing the room it has.
+void ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
 // The bytes from `offset` to the end; empty when the file is shorter or missing.
 std::string ReadFileFrom(const std::string& path, std::uint64_t offset);
 std::uint64_t FileSizeOrZero(const std::string& path);

@@ -1,7 +1,8 @@
 #include "palm/pdb_format.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 
 #include "palm/big_endian.h"
 
@@ -67,6 +68,28 @@ HeaderCounts ReadRecordDatabaseHeader(std::span<const unsigned char> bytes, PdbD
   return counts;
 }
 
+// The first record (by position in the list) whose unique ID an earlier
+// record has, and that earlier record; 0 is no ID. The list must fit in
+// the bytes.
+struct RepeatedId {
+  std::size_t record = SIZE_MAX;  // none
+  std::size_t first = 0;
+};
+
+RepeatedId FirstRepeatedId(const unsigned char* p, std::uint16_t count) {
+  // By ID, then by position: a repeated ID's first two entries are neighbours.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;
+  ids.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (std::uint32_t id = GetU24(p + kPdbHeaderSize + i * kPdbEntrySize + 5)) ids.emplace_back(id, i);
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  RepeatedId repeat;
+  for (std::size_t k = 1; k < ids.size(); ++k)
+    if (ids[k].first == ids[k - 1].first && (k < 2 || ids[k - 2].first != ids[k].first) && ids[k].second < repeat.record)
+      repeat = RepeatedId{ids[k].second, ids[k - 1].second};
+  return repeat;
+}
+
 // The record entries into `db`'s records, all but their data: checks that
 // the list fits in the file, that every block starts after the list, within
 // the file and not before the block in front of it, and that no unique ID
@@ -96,30 +119,28 @@ std::vector<std::uint64_t> ReadBlockStartsInFileOrder(std::span<const unsigned c
     starts.push_back(counts.sortInfoOffset);
   }
 
+  const RepeatedId repeat = FirstRepeatedId(p, count);
   db.records.resize(count);
-  std::unordered_map<std::uint32_t, std::size_t> seenIds;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* entry = p + kPdbHeaderSize + i * kPdbEntrySize;
     const std::uint32_t offset = GetU32(entry);
-    const std::string which = "record " + Number(i);
+    auto which = [i] { return "record " + Number(i); };
     if (offset < layout.listEnd)
-      Corrupt(which + " starts inside the header (offset " + Number(offset) + ", record list ends at " +
+      Corrupt(which() + " starts inside the header (offset " + Number(offset) + ", record list ends at " +
               Number(layout.listEnd) + ")");
     if (offset > size)
-      Corrupt(which + " starts past the end of the file (offset " + Number(offset) + ", file size " + Number(size) +
-              ")");
+      Corrupt(which() + " starts past the end of the file (offset " + Number(offset) + ", file size " +
+              Number(size) + ")");
     if (!starts.empty() && offset < starts.back())
-      Corrupt(which + " starts before the block in front of it (offset " + Number(offset) + " < " +
+      Corrupt(which() + " starts before the block in front of it (offset " + Number(offset) + " < " +
               Number(starts.back()) + ")");
     starts.push_back(offset);
 
     PdbRecord& record = db.records[i];
     record.attributes = entry[4];
     record.uniqueId = GetU24(entry + 5);
-    if (record.uniqueId != 0) {
-      auto [at, fresh] = seenIds.emplace(record.uniqueId, i);
-      if (!fresh) Corrupt(which + " repeats the unique ID " + Number(record.uniqueId) + " of record " + Number(at->second));
-    }
+    if (i == repeat.record)
+      Corrupt(which() + " repeats the unique ID " + Number(record.uniqueId) + " of record " + Number(repeat.first));
   }
   starts.push_back(size);
   return starts;
@@ -162,21 +183,50 @@ PdbDatabase ParsePdb(std::span<const unsigned char> bytes) {
   return db;
 }
 
+PdbDatabase ParsePdbRecordViews(std::span<const unsigned char> bytes, std::vector<PdbRecordView>& records) {
+  PdbDatabase db;
+  const HeaderCounts counts = ReadRecordDatabaseHeader(bytes, db);
+  const std::vector<std::uint64_t> starts = ReadBlockStartsInFileOrder(bytes, counts, db);
+  std::vector<PdbRecord> entries = std::move(db.records);
+  db.records.clear();
+  CopyBlocksUpToNextStart(bytes, counts, starts, db);
+  const std::size_t first = starts.size() - 1 - entries.size();
+  records.clear();
+  records.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    records.push_back(PdbRecordView{entries[i].attributes, entries[i].uniqueId,
+                                    bytes.subspan(starts[first + i], starts[first + i + 1] - starts[first + i])});
+  return db;
+}
+
 std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
+  std::vector<PdbRecordView> records;
+  records.reserve(db.records.size());
+  for (const PdbRecord& r : db.records) records.push_back(PdbRecordView{r.attributes, r.uniqueId, r.data});
+  return SerializePdb(db, records);
+}
+
+std::vector<unsigned char> SerializePdb(const PdbDatabase& db, std::span<const PdbRecordView> records) {
+  std::vector<unsigned char> out;
+  SerializePdb(db, records, out);
+  return out;
+}
+
+void SerializePdb(const PdbDatabase& db, std::span<const PdbRecordView> records, std::vector<unsigned char>& out) {
   if (db.name.empty() || db.name.size() > kPdbMaxNameLength || db.name.find('\0') != std::string::npos)
     throw Exception("A database name has 1 to " + Number(kPdbMaxNameLength) + " bytes and no zero byte: \"" +
                     db.name + "\"");
-  if (db.records.size() > kPdbMaxRecords)
+  if (records.size() > kPdbMaxRecords)
     throw Exception("Database \"" + db.name + "\" has more than " + Number(kPdbMaxRecords) + " records");
   if (db.attributes & kPdbResourceDatabase)
     throw Exception("Database \"" + db.name + "\" is marked as a resource database");
 
-  const std::uint64_t listEnd = kPdbHeaderSize + db.records.size() * kPdbEntrySize;
+  const std::uint64_t listEnd = kPdbHeaderSize + records.size() * kPdbEntrySize;
   std::uint64_t total = listEnd + 2 + db.appInfo.size() + db.sortInfo.size();
-  for (const PdbRecord& r : db.records) total += r.data.size();
+  for (const PdbRecordView& r : records) total += r.data.size();
   if (total > 0xFFFFFFFFu) throw Exception("Database \"" + db.name + "\" does not fit in a 4 GB file");
 
-  std::vector<unsigned char> out(static_cast<std::size_t>(total), 0);
+  out.assign(static_cast<std::size_t>(total), 0);
   unsigned char* p = out.data();
   std::copy(db.name.begin(), db.name.end(), p);
   PutU16(p + 32, db.attributes);
@@ -189,10 +239,10 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
   PutU32(p + 64, db.creator);
   PutU32(p + 68, db.uniqueIdSeed);
   PutU32(p + 72, 0);
-  PutU16(p + 76, static_cast<std::uint16_t>(db.records.size()));
+  PutU16(p + 76, static_cast<std::uint16_t>(records.size()));
 
   std::uint32_t at = static_cast<std::uint32_t>(listEnd + 2);
-  auto place = [&](const std::vector<unsigned char>& data) {
+  auto place = [&](std::span<const unsigned char> data) {
     std::copy(data.begin(), data.end(), p + at);
     std::uint32_t start = at;
     at += static_cast<std::uint32_t>(data.size());
@@ -200,8 +250,8 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
   };
   if (!db.appInfo.empty()) PutU32(p + 52, place(db.appInfo));
   if (!db.sortInfo.empty()) PutU32(p + 56, place(db.sortInfo));
-  for (std::size_t i = 0; i < db.records.size(); ++i) {
-    const PdbRecord& r = db.records[i];
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const PdbRecordView& r = records[i];
     if (r.uniqueId > kPdbMaxUniqueId)
       throw Exception("Record " + Number(i) + " of \"" + db.name + "\" has a unique ID wider than 24 bits");
     unsigned char* entry = p + kPdbHeaderSize + i * kPdbEntrySize;
@@ -209,7 +259,6 @@ std::vector<unsigned char> SerializePdb(const PdbDatabase& db) {
     entry[4] = r.attributes;
     PutU24(entry + 5, r.uniqueId);
   }
-  return out;
 }
 
 }  // namespace palm

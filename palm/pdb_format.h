@@ -85,12 +85,27 @@ struct PdbDatabase {
   friend bool operator==(const PdbDatabase&, const PdbDatabase&) = default;
 };
 
+// A record whose bytes stay where they are: for a reader that keeps the
+// database's bytes in one block instead of a vector per record.
+struct PdbRecordView {
+  std::uint8_t attributes = 0;
+  std::uint32_t uniqueId = 0;
+  std::span<const unsigned char> data;
+};
+
 // Throws EPdbCorrupt naming the first check the bytes fail.
 PdbDatabase ParsePdb(std::span<const unsigned char> bytes);
+// The same checks; the records go to `records` as views into `bytes`, and
+// the database returned has no records of its own.
+PdbDatabase ParsePdbRecordViews(std::span<const unsigned char> bytes, std::vector<PdbRecordView>& records);
 
 // Throws Exception when the database cannot be stored in the format (name
 // length, record count, unique IDs wider than 24 bits).
 std::vector<unsigned char> SerializePdb(const PdbDatabase& database);
+// The same with `records` in place of the database's own records.
+std::vector<unsigned char> SerializePdb(const PdbDatabase& database, std::span<const PdbRecordView> records);
+// The same into `out`, reusing the room it has.
+void SerializePdb(const PdbDatabase& database, std::span<const PdbRecordView> records, std::vector<unsigned char>& out);
 
 // "TRvk" <-> 0x5452766B: the first character in the highest byte.
 std::uint32_t FourCharCode(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "palm/palm_clock.h"
 #include "palm/pdb_file.h"
@@ -23,14 +24,24 @@ std::int32_t BadArgument(const std::string& why) {
   return kSyncErrBadArgument;
 }
 
-bool Visible(const PdbRecord& record, std::uint8_t mode) {
+bool Visible(const PdbRecordView& record, std::uint8_t mode) {
   return (mode & kSyncModeShowSecret) || !(record.attributes & kRecordSecret);
 }
 
-std::uint32_t HighestId(const PdbDatabase& database) {
+std::uint32_t HighestId(const PdbDatabase& database, const RecordStore& records) {
   std::uint32_t highest = database.uniqueIdSeed;
-  for (const PdbRecord& record : database.records) highest = std::max(highest, record.uniqueId);
+  for (std::size_t i = 0; i < records.Count(); ++i) highest = std::max(highest, records.At(i).uniqueId);
   return highest;
+}
+
+// The database in the file and its records; the database has none of its
+// own. The file is read into `room`.
+PdbDatabase ReadDatabase(const std::string& path, RecordStore& records, std::vector<unsigned char> room) {
+  std::vector<unsigned char> bytes = std::move(room);
+  std::vector<PdbRecordView> views;
+  PdbDatabase database = ReadPdbFile(path, bytes, views);
+  records.Adopt(std::move(bytes), std::move(views));
+  return database;
 }
 
 }  // namespace
@@ -82,6 +93,8 @@ std::int32_t SyncSession::UnRegister(SyncConduitHandle handle) {
     }
   }
   open_.clear();
+  spareBytes_ = {};  // the room goes with the session
+  writeRoom_ = {};
   registered_ = false;
   return result;
 }
@@ -98,14 +111,14 @@ std::int32_t SyncSession::ReadUserId(SyncUserInfo* user) {
 }
 
 // Records the conduit may see, counted from 0; nullptr past the last one.
-PdbRecord* SyncSession::RecordAtIndex(OpenDatabase& open, std::uint16_t index) {
+const PdbRecordView* SyncSession::RecordAtIndex(OpenDatabase& open, std::uint16_t index) {
   if (!open.visibleKnown) {
     open.visible.clear();
-    for (std::size_t i = 0; i < open.database.records.size(); ++i)
-      if (Visible(open.database.records[i], open.mode)) open.visible.push_back(i);
+    for (std::size_t i = 0; i < open.records.Count(); ++i)
+      if (Visible(open.records.At(i), open.mode)) open.visible.push_back(i);
     open.visibleKnown = true;
   }
-  return index < open.visible.size() ? &open.database.records[open.visible[index]] : nullptr;
+  return index < open.visible.size() ? &open.records.At(open.visible[index]) : nullptr;
 }
 
 void SyncSession::MarkChanged(OpenDatabase& open) {
@@ -118,15 +131,16 @@ SyncSession::OpenDatabase* SyncSession::Find(SyncDbHandle handle) {
   return at == open_.end() ? nullptr : &at->second;
 }
 
-std::int32_t SyncSession::Admit(const std::string& path, PdbDatabase database, std::uint8_t mode, bool changed,
-                                SyncDbHandle* handle) {
+std::int32_t SyncSession::Admit(const std::string& path, PdbDatabase database, RecordStore records,
+                                std::uint8_t mode, bool changed, SyncDbHandle* handle) {
   if (open_.size() >= kMaxOpenDatabases) return kSyncErrTooManyOpen;
   SyncDbHandle id = 1;
   while (open_.count(id)) ++id;
   OpenDatabase open;
   open.path = path;
-  open.highestId = HighestId(database);
+  open.highestId = HighestId(database, records);
   open.database = std::move(database);
+  open.records = std::move(records);
   open.mode = mode;
   open.changed = changed;
   open_.emplace(id, std::move(open));
@@ -147,7 +161,8 @@ std::int32_t SyncSession::OpenDb(const char* name, std::int32_t card, SyncDbHand
 
   const std::string path = image_.DatabasePath(name);
   if (!platform::FileExists(path)) return kSyncErrNotFound;
-  PdbDatabase database = ReadPdbFile(path);
+  RecordStore records;
+  PdbDatabase database = ReadDatabase(path, records, std::exchange(spareBytes_, {}));
   if (database.name != name) {
     // A file system that ignores case finds "trvk_x.pdb" for "TRvk_x": still another database.
     bool sameLetters = std::equal(database.name.begin(), database.name.end(), name, name + std::strlen(name),
@@ -156,7 +171,7 @@ std::int32_t SyncSession::OpenDb(const char* name, std::int32_t card, SyncDbHand
     ReportSyncProblem(path + " holds the database \"" + database.name + "\", not \"" + name + "\"");
     return kSyncErrCorrupt;
   }
-  return Admit(path, std::move(database), mode, false, handle);
+  return Admit(path, std::move(database), std::move(records), mode, false, handle);
 }
 
 std::int32_t SyncSession::CreateDb(SyncCreateDbRecord* create) {
@@ -185,7 +200,7 @@ std::int32_t SyncSession::CreateDb(SyncCreateDbRecord* create) {
   database.creationDate = database.modificationDate = PalmSecondsNow();
   database.type = create->type;
   database.creator = create->creator;
-  return Admit(path, std::move(database), kSyncModeRead | kSyncModeWrite | kSyncModeShowSecret, true,
+  return Admit(path, std::move(database), RecordStore(), kSyncModeRead | kSyncModeWrite | kSyncModeShowSecret, true,
                &create->dbHandle);
 }
 
@@ -194,7 +209,7 @@ std::int32_t SyncSession::PurgeAllRecords(SyncDbHandle handle) {
   OpenDatabase* open = Find(handle);
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeWrite)) return kSyncErrAccess;
-  open->database.records.clear();
+  Recycle(open->records.Clear());
   MarkChanged(*open);
   return kSyncErrNone;
 }
@@ -206,14 +221,15 @@ std::int32_t SyncSession::ReadRecordByIndex(SyncRawRecord* record) {
   OpenDatabase* open = Find(record->dbHandle);
   if (!open) return kSyncErrBadHandle;
   if (!(open->mode & kSyncModeRead)) return kSyncErrAccess;
-  const PdbRecord* found = RecordAtIndex(*open, record->recordIndex);
+  const PdbRecordView* found = RecordAtIndex(*open, record->recordIndex);
   if (!found) return kSyncErrNotFound;
 
-  const auto size = static_cast<std::uint32_t>(found->data.size());
+  const std::span<const unsigned char> data = found->data;
+  const auto size = static_cast<std::uint32_t>(data.size());
   record->recordLength = size;
   if (record->bufferSize < size) return kSyncErrBufferTooSmall;
   if (size > 0 && !record->buffer) return BadArgument("SyncReadRecordByIndex was given no buffer");
-  std::copy(found->data.begin(), found->data.end(), record->buffer);
+  std::copy(data.begin(), data.end(), record->buffer);
   record->recordId = found->uniqueId;
   record->attributes = found->attributes & ~kRecordCategoryMask;
   record->category = found->attributes & kRecordCategoryMask;
@@ -238,35 +254,40 @@ std::int32_t SyncSession::WriteRecord(SyncRawRecord* record) {
     return BadArgument("SyncWriteRec: record length " + std::to_string(record->recordLength) + " is too large");
   if (record->recordLength > 0 && !record->buffer) return BadArgument("SyncWriteRec was given no buffer");
 
-  PdbDatabase& database = open->database;
-  PdbRecord* target = nullptr;
+  RecordStore& records = open->records;
+  PdbRecordView* target = nullptr;
   if (record->recordId == 0) {
-    if (open->highestId >= kPdbMaxUniqueId || database.records.size() >= kPdbMaxRecords) return kSyncErrDatabaseFull;
+    if (open->highestId >= kPdbMaxUniqueId || records.Count() >= kPdbMaxRecords) return kSyncErrDatabaseFull;
     std::uint32_t id = ++open->highestId;
-    database.uniqueIdSeed = id;
-    target = &database.records.emplace_back();
-    target->uniqueId = id;
+    open->database.uniqueIdSeed = id;
+    target = &records.Add(id);
   } else {
-    auto at = std::find_if(database.records.begin(), database.records.end(),
-                           [&](const PdbRecord& r) { return r.uniqueId == record->recordId; });
-    if (at == database.records.end()) return kSyncErrNotFound;
-    target = &*at;
+    target = records.Find(record->recordId);
+    if (!target) return kSyncErrNotFound;
   }
   target->attributes = static_cast<std::uint8_t>(record->attributes | record->category);
-  target->data.assign(record->buffer, record->buffer + record->recordLength);
+  records.SetData(*target, std::span<const unsigned char>(record->buffer, record->recordLength));
   record->recordId = target->uniqueId;
-  record->recordIndex = static_cast<std::uint16_t>(target - database.records.data());
+  record->recordIndex = static_cast<std::uint16_t>(records.IndexOf(*target));
   MarkChanged(*open);
   return kSyncErrNone;
 }
 
 void SyncSession::WriteBack(OpenDatabase& open) {
   if (!open.changed) return;
-  PdbDatabase stored = open.database;
+  // A failed write leaves the database as it was, so that another try
+  // stores the same.
+  PdbDatabase& stored = open.database;
+  const std::uint32_t date = stored.modificationDate, number = stored.modificationNumber;
   stored.modificationDate = PalmSecondsNow();
   ++stored.modificationNumber;
-  WritePdbFile(open.path, stored);
-  open.database = std::move(stored);
+  try {
+    WritePdbFile(open.path, stored, open.records.Views(), writeRoom_);
+  } catch (...) {
+    stored.modificationDate = date;
+    stored.modificationNumber = number;
+    throw;
+  }
   open.changed = false;
 }
 
@@ -275,8 +296,13 @@ std::int32_t SyncSession::CloseDb(SyncDbHandle handle) {
   OpenDatabase* open = Find(handle);
   if (!open) return kSyncErrBadHandle;
   WriteBack(*open);  // a failure keeps it open, so that unregistering tries again
+  Recycle(open->records.Clear());
   open_.erase(handle);
   return kSyncErrNone;
+}
+
+void SyncSession::Recycle(std::vector<unsigned char> bytes) {
+  if (bytes.capacity() > spareBytes_.capacity()) spareBytes_ = std::move(bytes);
 }
 
 std::int32_t SyncSession::YieldCycles() { return registered_ ? kSyncErrNone : kSyncErrNotRegistered; }

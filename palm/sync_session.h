@@ -18,6 +18,7 @@
 #include "platform/fault_plan.h"
 #include "palm/handheld_image.h"
 #include "palm/pdb_format.h"
+#include "palm/record_store.h"
 #include "palm/sync_manager.h"
 
 namespace palm {
@@ -41,7 +42,8 @@ public:
 private:
   struct OpenDatabase {
     std::string path;
-    PdbDatabase database;
+    PdbDatabase database;  // all but the records
+    RecordStore records;
     std::uint8_t mode = 0;
     bool changed = false;
     // Kept so that reading by index and adding records cost the same
@@ -52,13 +54,15 @@ private:
   };
 
   OpenDatabase* Find(SyncDbHandle handle);
-  static PdbRecord* RecordAtIndex(OpenDatabase& open, std::uint16_t index);
+  static const PdbRecordView* RecordAtIndex(OpenDatabase& open, std::uint16_t index);
   // Every change of an open database's records goes through here: it is
   // written back at the end, and the visible records are listed anew.
   static void MarkChanged(OpenDatabase& open);
-  std::int32_t Admit(const std::string& path, PdbDatabase database, std::uint8_t mode, bool changed,
-                     SyncDbHandle* handle);
+  std::int32_t Admit(const std::string& path, PdbDatabase database, RecordStore records, std::uint8_t mode,
+                     bool changed, SyncDbHandle* handle);
   void WriteBack(OpenDatabase& open);
+  // Keeps the larger block of a file's bytes for the next read.
+  void Recycle(std::vector<unsigned char> bytes);
 
   static constexpr std::size_t kMaxOpenDatabases = 16;
   static constexpr SyncConduitHandle kConduitHandle = 1;
@@ -67,6 +71,10 @@ private:
   HandheldImage image_{""};
   platform::FaultPlan faults_;
   std::map<SyncDbHandle, OpenDatabase> open_;
+  // Room kept between calls, so that reading and writing whole files does
+  // not ask the system for fresh memory each time.
+  std::vector<unsigned char> spareBytes_;
+  std::vector<unsigned char> writeRoom_;
 };
 
 // Writes "Sync Manager: <message>" to standard error.

@@ -49,6 +49,8 @@ void FaultPlan::Reset(std::vector<FaultRule> rules) {
 }
 
 std::optional<std::int32_t> FaultPlan::Use(std::string_view call) {
+  // Uses matter only to a rule, so a plan without rules counts none.
+  if (rules_.empty()) return std::nullopt;
   auto at = uses_.find(call);
   if (at == uses_.end()) at = uses_.emplace(std::string(call), 0).first;
   const std::uint32_t use = ++at->second;

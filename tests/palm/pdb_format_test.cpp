@@ -96,6 +96,57 @@ protected:
   static std::size_t Entry(std::size_t i) { return kPdbHeaderSize + i * kPdbEntrySize; }
 };
 
+TEST(PdbUniqueIds, TheFirstRecordToRepeatAnIdIsNamedWithTheRecordThatHadItFirst) {
+  struct Case {
+    std::vector<std::uint32_t> ids;
+    std::string message;  // empty: read without complaint
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, ""},
+      {{0, 0, 4}, ""},  // 0 is no ID
+      {{5, 3, 5, 3}, "record 2 repeats the unique ID 5 of record 0"},
+      {{3, 5, 5, 3}, "record 2 repeats the unique ID 5 of record 1"},
+      {{7, 3, 9, 3, 7}, "record 3 repeats the unique ID 3 of record 1"},
+      {{8, 8, 8}, "record 1 repeats the unique ID 8 of record 0"},
+      {{2, 9, 1, 4, 1, 2}, "record 4 repeats the unique ID 1 of record 2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<PdbRecord> records;
+    for (std::uint32_t id : c.ids) records.push_back(Record("r", id));
+    const std::vector<unsigned char> bytes = SerializePdb(palm_testing::Database("Ids", records));
+    std::vector<PdbRecordView> views;
+    for (int way = 0; way < 2; ++way) {
+      try {
+        if (way == 0) ParsePdb(bytes);
+        else ParsePdbRecordViews(bytes, views);
+        EXPECT_EQ(c.message, "") << c.message;
+      } catch (const EPdbCorrupt& e) {
+        EXPECT_EQ(std::string(e.what()), "Palm database corrupt: " + c.message);
+      }
+    }
+  }
+}
+
+TEST(PdbRecordViews, ReadAndWriteTheSameBytesAsTheCopyingForms) {
+  PdbDatabase db = palm_testing::Database("Views", {Record("AAAA", 1), Record("", 2, 0x45), Record("CCCCCC", 3)});
+  db.appInfo = Bytes("IN");
+  db.sortInfo = Bytes("SORT");
+  const std::vector<unsigned char> bytes = SerializePdb(db);
+
+  std::vector<PdbRecordView> views;
+  PdbDatabase header = ParsePdbRecordViews(bytes, views);
+  EXPECT_TRUE(header.records.empty());
+  ASSERT_EQ(views.size(), db.records.size());
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    EXPECT_EQ(views[i].attributes, db.records[i].attributes);
+    EXPECT_EQ(views[i].uniqueId, db.records[i].uniqueId);
+    EXPECT_EQ(std::vector<unsigned char>(views[i].data.begin(), views[i].data.end()), db.records[i].data);
+  }
+  header.records = db.records;
+  EXPECT_EQ(header, db);
+  EXPECT_EQ(SerializePdb(header, views), bytes);
+}
+
 TEST_F(PdbCorrupt, EveryBrokenOffsetOrCountIsNamed) {
   struct Case {
     const char* what;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "tests/palm/handheld_fixture.h"
@@ -204,6 +205,29 @@ TEST_F(SyncManager, ReadsByIndexFollowEveryChange) {
     EXPECT_EQ(code, kSyncErrNotFound) << c.what;
     ASSERT_EQ(SyncCloseDB(db), 0) << c.what;
   }
+}
+
+TEST_F(SyncManager, ACloseThatCannotWriteKeepsTheDatabaseAndTheWriteAtTheEndCountsOnce) {
+  PdbDatabase db = Database("Blocked", {Record("old", 1)});
+  db.modificationNumber = 10;
+  Put(db);
+  Register();
+  SyncDbHandle handle = Open("Blocked", kReadWrite);
+  ASSERT_EQ(Write(handle, "changed", 1), 0);
+  ASSERT_EQ(Write(handle, "added"), 0);
+  // A folder where the new file would be written: the write back fails.
+  const std::string blocker = image_.DatabasePath("Blocked") + ".new";
+  ASSERT_TRUE(platform::MakeDirectory(blocker));
+  EXPECT_EQ(SyncCloseDB(handle), kSyncErrStorage);
+  EXPECT_EQ(Stored("Blocked").records, db.records);
+  ASSERT_EQ(std::filesystem::remove(blocker), true);
+  ASSERT_EQ(UnRegister(), 0);
+
+  PdbDatabase stored = Stored("Blocked");
+  EXPECT_EQ(stored.modificationNumber, 11u);
+  ASSERT_EQ(stored.records.size(), 2u);
+  EXPECT_EQ(Text(stored.records[0].data), "changed");
+  EXPECT_EQ(Text(stored.records[1].data), "added");
 }
 
 TEST_F(SyncManager, PurgeEmptiesTheDatabaseAndKeepsItsHeader) {
