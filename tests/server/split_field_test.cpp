@@ -55,7 +55,7 @@ TEST(SplitField, RecordLineGivesWhatFieldByFieldGives) {
   std::string thirty, thirtyOne;
   for (int i = 1; i <= 31; ++i) {
     if (i > 1) thirtyOne += '\xB7';
-    thirtyOne += "v" + std::to_string(i);
+    thirtyOne.append("v").append(std::to_string(i));
     if (i == 30) thirty = thirtyOne;
   }
   const std::string lines[] = {
