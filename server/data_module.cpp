@@ -119,6 +119,9 @@ bool TDM::TCPServerConnect(Channel& channel) {
 
 bool TDM::TCPServerExecute(Channel& channel) {
   if (!channel.IsOpen()) return false;
+  // Looked up once for all the lines that have arrived together: with many
+  // handhelds sending at once, a lookup per line made every worker wait on
+  // the registry's lock. Only this worker removes its own record.
   TClientData* record = impl_->registry.FindClientData(channel);
   if (!record) {
     // Without a record the connection can never make progress.
@@ -137,9 +140,13 @@ bool TDM::TCPServerExecute(Channel& channel) {
       return false;
     }
   }
+  // One reading of the settings serves the lines that have arrived together
+  // (the window program lets them change only while no one is connected).
   RunningSettings settings = impl_->host.Settings();
   Dialogue dialogue(channel, *record, impl_->host, settings);
   bool goOn = dialogue.Pass();
+  // The further passes take lines already received and never wait.
+  while (goOn && channel.IsOpen() && channel.HasCompleteLine()) goOn = dialogue.Pass();
   if (dialogue.NamedUnknownAgent()) impl_->NoteUnknownAgent(record->peerAddress, settings);
   return goOn;
 }

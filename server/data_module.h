@@ -30,8 +30,9 @@ public:
 
   // The worker's first step. Returns false when the connection must be closed.
   bool TCPServerConnect(Channel& channel);
-  // One dialogue pass. Returns false when the worker must end (the
-  // connection has been closed or must be).
+  // One dialogue pass, and one more for each whole line already received.
+  // Returns false when the worker must end (the connection has been closed
+  // or must be).
   bool TCPServerExecute(Channel& channel);
   // The worker's last step: logs the end and frees the connection's record.
   void TCPServerDisconnect(Channel& channel);

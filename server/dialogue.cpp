@@ -229,7 +229,7 @@ void Dialogue::ReceiveTableHeader(std::string_view line) {
 }
 
 void Dialogue::ReceiveRecord() {
-  std::string line;
+  std::string& line = line_;
   if (!ReadLine(line)) return;
   log_.Detail(Texts().receivingData + line);
   if (!WriteRecord(record_, SplitRecordLine(line), [this](const std::string& text) { log_.Line(text); }))

@@ -44,6 +44,8 @@ private:
   Host& host_;
   const RunningSettings& settings_;
   PeerLog log_;
+  // The room of the last record line, used again for the next one.
+  std::string line_;
   bool unknownAgent_ = false;
 };
 

@@ -11,12 +11,18 @@ SplitResult SplitField(std::string_view line, std::size_t start) {
 }
 
 RecordValues SplitRecordLine(std::string_view line) {
-  RecordValues values;
-  std::size_t position = 1;
-  for (std::string& value : values) {
-    SplitResult split = SplitField(line, position);
-    value = split.field;
-    position = split.stop + 1;
+  // One scan of the line, by the library's byte search: it runs for every
+  // record received.
+  RecordValues values{};
+  std::size_t at = 0;
+  for (std::string_view& value : values) {
+    std::size_t stop = line.find(kFieldSeparator, at);
+    if (stop == std::string_view::npos) {
+      value = line.substr(at);
+      break;
+    }
+    value = line.substr(at, stop - at);
+    at = stop + 1;
   }
   return values;
 }

@@ -22,7 +22,8 @@ SplitResult SplitField(std::string_view line, std::size_t start);
 
 // Only this many values of a record line are looked at.
 inline constexpr std::size_t kRecordValues = 30;
-using RecordValues = std::array<std::string, kRecordValues>;
+// Views into the line: valid as long as the line's bytes are.
+using RecordValues = std::array<std::string_view, kRecordValues>;
 
 // The first 30 values of a record line; missing ones are empty.
 RecordValues SplitRecordLine(std::string_view line);

@@ -109,8 +109,8 @@ ReadStatus TcpChannel::ReadExact(std::size_t count, std::string& bytes) {
 ReadStatus TcpChannel::ReadLine(int timeoutMs, std::string& line) {
   const bool waitFirst = emptyPoll_ && timeoutMs <= 0;
   emptyPoll_ = false;
+  // Set when the first wait begins: a line already received needs no clock.
   Deadline deadline;
-  if (timeoutMs > 0) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const Deadline limit = IdleLimit();
   bool waited = !waitFirst;
   for (;;) {
@@ -118,6 +118,7 @@ ReadStatus TcpChannel::ReadLine(int timeoutMs, std::string& line) {
       if (*status == ReadStatus::Ok) lastProgress_ = Clock::now();
       return *status;
     }
+    if (timeoutMs > 0 && !deadline) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     Fill fill;
     if (deadline) {
       fill = FillWithin(deadline, limit);

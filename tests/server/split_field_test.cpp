@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "server/split_field.h"
 
 namespace {
@@ -47,6 +49,36 @@ TEST(SplitField, RecordLineKeepsThirtyValues) {
   EXPECT_EQ(values[2], "c");
   EXPECT_EQ(values[3], "");
   EXPECT_EQ(values[29], "");
+}
+
+TEST(SplitField, RecordLineGivesWhatFieldByFieldGives) {
+  std::string thirty, thirtyOne;
+  for (int i = 1; i <= 31; ++i) {
+    if (i > 1) thirtyOne += '\xB7';
+    thirtyOne.append("v").append(std::to_string(i));
+    if (i == 30) thirty = thirtyOne;
+  }
+  const std::string lines[] = {
+      "",
+      "x",
+      "\xB7",
+      "a\xB7",
+      "\xB7" "b",
+      "\xB7\xB7\xB7",
+      "1\xB7 2 \xB7\xB7" "4",
+      thirty,
+      thirty + "\xB7",
+      thirtyOne,
+  };
+  for (const std::string& line : lines) {
+    server::RecordValues values = server::SplitRecordLine(line);
+    std::size_t position = 1;
+    for (std::size_t i = 0; i < server::kRecordValues; ++i) {
+      server::SplitResult expected = SplitField(line, position);
+      EXPECT_EQ(values[i], expected.field) << "value " << i << " of \"" << line << "\"";
+      position = expected.stop + 1;
+    }
+  }
 }
 
 }  // namespace

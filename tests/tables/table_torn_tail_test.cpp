@@ -53,7 +53,9 @@ TEST(TableTornTail, TornBytesAreLeftOutToldAndOverwrittenByTheNextAppend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const std::string path = dir.File("T" + std::to_string(n++) + ".DBF");
+    // Named in steps: GCC 12 at -O3 takes "T" + std::to_string(...) for an overlapping copy.
+    const std::string number = std::to_string(n++);
+    const std::string path = dir.File("T" + number + ".DBF");
     WriteBytes(path, body + c.tail);
 
     Table table(Flavour::Server, path);
