@@ -439,8 +439,9 @@ bool Table::IsNull(int index) const {
 }
 
 std::string_view Table::NumberStored(int index) const {
-  std::string_view stored = Stored(index);
-  return IsStarFill(stored) ? std::string_view() : TrimBlanks(stored);
+  std::string_view text = TrimBlanks(Stored(index));
+  // Only a text that starts with "*" can be a star fill.
+  return !text.empty() && text[0] == '*' && IsStarFill(text) ? std::string_view() : text;
 }
 
 std::string Table::AsString(int index) const {
