@@ -20,23 +20,71 @@ bool IsBlank(std::string_view bytes) {
   return true;
 }
 
+namespace {
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
+
+bool EightBlanksAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word == kEightBlanks;
+}
+
+// Small copies and fills without a library call: fields are short, and a
+// call costs more than the bytes. Overlapping fixed-size moves cover every size.
+void FillBlanks(char* out, size_t size) {
+  if (size >= 8) {
+    char* last = out + size - 8;
+    for (; out < last; out += 8) std::memcpy(out, &kEightBlanks, 8);
+    std::memcpy(last, &kEightBlanks, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, &kEightBlanks, 4);
+    std::memcpy(out + size - 4, &kEightBlanks, 4);
+  } else if (size >= 1) {
+    out[0] = out[size / 2] = out[size - 1] = ' ';
+  }
+}
+
+void CopyBytes(char* out, const char* in, size_t size) {
+  if (size > 32) {
+    std::memcpy(out, in, size);
+  } else if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) std::memcpy(out + at, in + at, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + size - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + size - 4, &tail, 4);
+  } else if (size >= 1) {
+    const char first = in[0], middle = in[size / 2], last = in[size - 1];
+    out[0] = first;
+    out[size / 2] = middle;
+    out[size - 1] = last;
+  }
+}
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view text) {
   size_t begin = 0, end = text.size();
+  while (begin + 8 <= end && EightBlanksAt(text.data() + begin)) begin += 8;
   while (begin < end && text[begin] == ' ') ++begin;
+  while (end >= begin + 8 && EightBlanksAt(text.data() + end - 8)) end -= 8;
   while (end > begin && text[end - 1] == ' ') --end;
   return text.substr(begin, end - begin);
 }
 
 std::string_view TrimRightBlanks(std::string_view text) {
   size_t end = text.size();
+  while (end >= 8 && EightBlanksAt(text.data() + end - 8)) end -= 8;
   while (end > 0 && text[end - 1] == ' ') --end;
   return text.substr(0, end);
 }
 
 namespace {
 void RightAlign(const char* digits, size_t size, char* out, int width) {
-  std::memset(out, ' ', static_cast<size_t>(width) - size);
-  std::memcpy(out + width - size, digits, size);
+  FillBlanks(out, static_cast<size_t>(width) - size);
+  CopyBytes(out + width - size, digits, size);
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -67,21 +115,24 @@ char* DigitsBefore(char* end, std::uint64_t value) {
 
 // `units` ten-to-the-`decimals`ths as "[-]whole[.fraction]", right-aligned in `width`.
 bool StoreScaled(std::uint64_t units, bool negative, int decimals, char* out, int width) {
-  char text[48];
-  char* end = text + sizeof text;
+  char text[32];
+  char* const end = text + sizeof text;
   char* begin = DigitsBefore(end, units);
   // At least one digit before the point.
   while (end - begin < decimals + 1) *--begin = '0';
-  if (decimals > 0) {
-    char* point = end - decimals;
-    std::memmove(begin - 1, begin, static_cast<size_t>(point - begin));
-    --begin;
-    point[-1] = '.';
-  }
-  if (negative && units != 0) *--begin = '-';
-  const size_t size = static_cast<size_t>(end - begin);
+  const size_t digits = static_cast<size_t>(end - begin), fraction = static_cast<size_t>(decimals);
+  const bool sign = negative && units != 0;
+  const size_t size = sign + digits + (fraction > 0);
   if (size > static_cast<size_t>(width)) return false;
-  RightAlign(begin, size, out, width);
+  char* at = out + (static_cast<size_t>(width) - size);
+  FillBlanks(out, static_cast<size_t>(at - out));
+  if (sign) *at++ = '-';
+  CopyBytes(at, begin, digits - fraction);
+  at += digits - fraction;
+  if (fraction > 0) {
+    *at++ = '.';
+    CopyBytes(at, end - fraction, fraction);
+  }
   return true;
 }
 }  // namespace
@@ -107,9 +158,13 @@ bool EncodeFloat(double value, char* out, int width, int decimals) {
   // straight away. The check by division is exact: both sides are exact doubles.
   if (decimals >= 0 && decimals <= kExactPowers) {
     const double scale = kPowersOfTen[decimals];
-    const double scaled = std::nearbyint(value * scale);
-    if (std::fabs(scaled) < 0x1p51 && scaled / scale == value)
-      return StoreScaled(static_cast<std::uint64_t>(std::fabs(scaled)), value < 0, decimals, out, width);
+    const double product = std::fabs(value) * scale;
+    if (product < 0x1p51) {
+      // Any whole number near the product will do: the check decides.
+      const std::uint64_t units = static_cast<std::uint64_t>(product + 0.5);
+      if (static_cast<double>(units) / scale == std::fabs(value))
+        return StoreScaled(units, value < 0, decimals, out, width);
+    }
   }
   char digits[32];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
@@ -235,8 +290,8 @@ void EncodeLogical(bool value, char* out) { *out = value ? 'T' : 'F'; }
 
 void EncodeText(std::string_view text, char* out, int width) {
   size_t size = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
-  if (size) std::memcpy(out, text.data(), size);  // an empty view may carry no pointer
-  std::memset(out + size, ' ', static_cast<size_t>(width) - size);
+  CopyBytes(out, text.data(), size);  // nothing read for an empty view, which may carry no pointer
+  FillBlanks(out + size, static_cast<size_t>(width) - size);
 }
 
 bool ParseInteger(std::string_view text, std::int64_t& value) {

@@ -147,6 +147,7 @@ FieldKind Table::KindOf(const DbfDescriptor& field) const {
 
 void Table::ChooseTextMaps() {
   toAnsi_ = toFile_ = nullptr;
+  mapsKeepAscii_ = false;
   int codePage = CodePageOfLanguageDriver(header_.languageDriver);
   // The conduit reads office text as OEM, except where the file says it
   // holds the host's ANSI text: converting that would garble every letter.
@@ -154,6 +155,28 @@ void Table::ChooseTextMaps() {
   if (codePage == 0 || codePage == platform::AnsiCodePage()) return;
   toAnsi_ = platform::CodePageToAnsiMap(codePage);
   toFile_ = platform::AnsiToCodePageMap(codePage);
+  mapsKeepAscii_ = toAnsi_ && toFile_;
+  for (unsigned c = 0; c < 0x80 && mapsKeepAscii_; ++c)
+    if ((*toAnsi_)(static_cast<unsigned char>(c)) != c || (*toFile_)(static_cast<unsigned char>(c)) != c)
+      mapsKeepAscii_ = false;
+}
+
+void Table::Convert(const platform::ByteMap* map, char* text, std::size_t size) const {
+  if (!map) return;
+  if (mapsKeepAscii_) {
+    // Most text is plain ASCII, which these maps keep: skip eight bytes at
+    // a time while none has its top bit set.
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= size; at += 8) {
+      std::memcpy(&word, text + at, 8);
+      if (word & 0x8080808080808080u) break;
+    }
+    while (at < size && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    if (at == size) return;
+    text += at;
+    size -= at;
+  }
+  map->Apply(text, size);
 }
 
 void Table::Open() {
@@ -457,7 +480,7 @@ void Table::AsString(int index, std::string& out) const {
     return;
   }
   out.assign(TrimRightBlanks(stored));
-  if (toAnsi_) toAnsi_->Apply(out.data(), out.size());
+  Convert(toAnsi_, out.data(), out.size());
 }
 
 double Table::AsFloat(int index) const {
@@ -513,11 +536,14 @@ Date Table::AsDate(int index) const {
   return date;
 }
 
-char* Table::Writable(int index) {
-  const TableField& field = Field(index);
-  if (state_ != State::Append && state_ != State::Edit) throw ETableError("DataSet not in update state");
-  if (field.readOnly) throw ETableError("Field " + Quoted(field.name) + " is read only");
+char* Table::Writable(const TableField& field) {
+  if ((state_ != State::Append && state_ != State::Edit) || field.readOnly) FailNotWritable(field);
   return record_.data() + field.offset;
+}
+
+void Table::FailNotWritable(const TableField& field) const {
+  if (state_ != State::Append && state_ != State::Edit) throw ETableError("DataSet not in update state");
+  throw ETableError("Field " + Quoted(field.name) + " is read only");
 }
 
 void Table::FailNotStorable(const TableField& field, const std::string& value) const {
@@ -526,18 +552,18 @@ void Table::FailNotStorable(const TableField& field, const std::string& value) c
 
 void Table::SetString(int index, std::string_view ansiText) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
   EncodeText(ansiText, out, field.width);
   // Only the text needs converting: the blank pads are the same in every page.
   size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
-  if (toFile_) toFile_->Apply(out, size);
+  Convert(toFile_, out, size);
 }
 
 void Table::SetInteger(int index, std::int64_t value) {
   const TableField& field = Field(index);
   if (field.decimals != 0) return SetFloat(index, static_cast<double>(value));
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeInteger(value, out, field.width)) FailNotStorable(field, std::to_string(value));
@@ -545,7 +571,7 @@ void Table::SetInteger(int index, std::int64_t value) {
 
 void Table::SetFloat(int index, double value) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeFloat(value, out, field.width, field.decimals)) FailNotStorable(field, NumberText(value));
@@ -553,7 +579,7 @@ void Table::SetFloat(int index, double value) {
 
 void Table::SetNumberText(int index, std::string_view decimalText) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeDecimalText(decimalText, out, field.width, field.decimals))
@@ -562,14 +588,14 @@ void Table::SetNumberText(int index, std::string_view decimalText) {
 
 void Table::SetBoolean(int index, bool value) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'L') throw ETableError("Field " + Quoted(field.name) + " is not a logical field");
   EncodeLogical(value, out);
 }
 
 void Table::SetDate(int index, const Date& date) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'D') throw ETableError("Field " + Quoted(field.name) + " is not a date field");
   if (!IsValidDate(date)) throw EConvertError("Invalid date for field " + Quoted(field.name));
   EncodeDate(date, out);
@@ -577,7 +603,7 @@ void Table::SetDate(int index, const Date& date) {
 
 void Table::Clear(int index) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   std::memset(out, ' ', static_cast<size_t>(field.width));
 }
 

@@ -154,12 +154,15 @@ private:
 
   FieldKind KindOf(const DbfDescriptor& field) const;
   void ChooseTextMaps();
+  // Converts stored or set text through `map`, which may be none.
+  void Convert(const platform::ByteMap* map, char* text, std::size_t size) const;
   std::string_view Stored(int index) const;
   // The stored number without blanks; empty for a blank or "*"-filled field.
   std::string_view NumberStored(int index) const;
   // The file's base name and what is wrong, after the standard text.
   [[noreturn]] void Refuse(const std::string& text, const std::string& detail) const;
-  char* Writable(int index);
+  char* Writable(const TableField& field);
+  [[noreturn]] void FailNotWritable(const TableField& field) const;
   [[noreturn]] void FailNotStorable(const TableField& field, const std::string& value) const;
   const char* Fetch(std::uint64_t offset, std::size_t size);
   void ReadFrom(std::uint64_t position);
@@ -180,6 +183,7 @@ private:
   std::vector<TableField> fields_;
   const platform::ByteMap* toAnsi_ = nullptr;  // nullptr: no conversion
   const platform::ByteMap* toFile_ = nullptr;
+  bool mapsKeepAscii_ = false;  // both maps leave bytes below 0x80 as they are
 
   enum class State { Inactive, Browse, Append, Edit };
   State state_ = State::Inactive;
