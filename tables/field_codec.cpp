@@ -32,7 +32,13 @@ bool EightBlanksAt(const char* at) {
 // Small copies and fills without a library call: fields are short, and a
 // call costs more than the bytes. Overlapping fixed-size moves cover every size.
 void FillBlanks(char* out, size_t size) {
-  if (size >= 8) {
+  if (size >= 16) {
+    static constexpr char kSixteenBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char* last = out + size - 16;
+    for (; out < last; out += 16) std::memcpy(out, kSixteenBlanks, 16);
+    std::memcpy(last, kSixteenBlanks, 16);
+  } else if (size >= 8) {
     char* last = out + size - 8;
     for (; out < last; out += 8) std::memcpy(out, &kEightBlanks, 8);
     std::memcpy(last, &kEightBlanks, 8);
@@ -47,8 +53,11 @@ void FillBlanks(char* out, size_t size) {
 void CopyBytes(char* out, const char* in, size_t size) {
   if (size > 32) {
     std::memcpy(out, in, size);
+  } else if (size >= 16) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + size - 16, in + size - 16, 16);
   } else if (size >= 8) {
-    for (size_t at = 0; at + 8 < size; at += 8) std::memcpy(out + at, in + at, 8);
+    std::memcpy(out, in, 8);
     std::memcpy(out + size - 8, in + size - 8, 8);
   } else if (size >= 4) {
     std::uint32_t head, tail;
@@ -90,6 +99,11 @@ void RightAlign(const char* digits, size_t size, char* out, int width) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kExactPowers = 22;  // 10^22 is the last power of ten a double holds exactly
+constexpr std::uint64_t kWholePowersOfTen[] = {1u,          10u,          100u,          1000u,
+                                               10000u,      100000u,      1000000u,      10000000u,
+                                               100000000u,  1000000000u,  10000000000u,  100000000000u,
+                                               1000000000000u, 10000000000000u, 100000000000000u,
+                                               1000000000000000u};
 
 // "00".."99", two digits a step.
 constexpr char kDigitPairs[] =
@@ -310,19 +324,30 @@ namespace {
 bool ParseShortDecimal(const char* begin, const char* end, double& value) {
   const bool negative = begin != end && *begin == '-';
   if (negative) ++begin;
-  std::uint64_t digits = 0;
-  int count = 0, decimals = 0;
-  const char* at = begin;
-  for (; at != end && *at >= '0' && *at <= '9'; ++at, ++count) digits = digits * 10 + static_cast<unsigned>(*at - '0');
-  if (count == 0) return false;
-  if (at != end && *at == '.') {
-    const char* fraction = ++at;
-    for (; at != end && *at >= '0' && *at <= '9'; ++at, ++count) digits = digits * 10 + static_cast<unsigned>(*at - '0');
-    decimals = static_cast<int>(at - fraction);
-    if (decimals == 0) return false;
-  }
-  if (at != end || count > 15) return false;
-  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+  const char* point = begin;
+  while (point != end && *point != '.') ++point;
+  const char* fraction = point == end ? end : point + 1;
+  const std::ptrdiff_t wholeCount = point - begin, decimals = end - fraction;
+  if (wholeCount == 0 || (point != end && decimals == 0) || wholeCount + decimals > 15) return false;
+  // Two digits a step, the whole part and the decimals as separate chains.
+  auto digitsOf = [](const char* at, const char* stop, std::uint64_t& digits) {
+    digits = 0;
+    if ((stop - at) % 2 != 0) {
+      const unsigned d = static_cast<unsigned>(*at++ - '0');
+      if (d > 9) return false;
+      digits = d;
+    }
+    for (; at != stop; at += 2) {
+      const unsigned high = static_cast<unsigned>(at[0] - '0'), low = static_cast<unsigned>(at[1] - '0');
+      if (high > 9 || low > 9) return false;
+      digits = digits * 100 + high * 10 + low;
+    }
+    return true;
+  };
+  std::uint64_t whole, part;
+  if (!digitsOf(begin, point, whole) || !digitsOf(fraction, end, part)) return false;
+  const double magnitude =
+      static_cast<double>(whole * kWholePowersOfTen[decimals] + part) / kPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return true;
 }

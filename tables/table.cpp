@@ -161,22 +161,30 @@ void Table::ChooseTextMaps() {
       mapsKeepAscii_ = false;
 }
 
-void Table::Convert(const platform::ByteMap* map, char* text, std::size_t size) const {
-  if (!map) return;
-  if (mapsKeepAscii_) {
-    // Most text is plain ASCII, which these maps keep: skip eight bytes at
-    // a time while none has its top bit set.
-    std::size_t at = 0;
-    for (std::uint64_t word; at + 8 <= size; at += 8) {
-      std::memcpy(&word, text + at, 8);
-      if (word & 0x8080808080808080u) break;
-    }
-    while (at < size && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-    if (at == size) return;
-    text += at;
-    size -= at;
+namespace {
+// True when no byte has its top bit set, eight bytes a step.
+bool IsAscii(const char* text, std::size_t size) {
+  auto word = [text](std::size_t at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + at, 8);
+    return bytes;
+  };
+  std::uint64_t seen = 0;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) seen |= word(at);
+    seen |= word(size - 8);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) seen |= static_cast<unsigned char>(text[at]);
   }
-  map->Apply(text, size);
+  return (seen & 0x8080808080808080u) == 0;
+}
+}  // namespace
+
+void Table::Convert(const platform::ByteMap* map, std::string_view from, char* to) const {
+  // Most text is plain ASCII, which the maps may leave as it is. The test
+  // reads the source: the copy has just been written in small pieces, which
+  // the processor would first have to put back together.
+  if (map && !(mapsKeepAscii_ && IsAscii(from.data(), from.size()))) map->Apply(to, from.size());
 }
 
 void Table::Open() {
@@ -448,23 +456,11 @@ int Table::FieldByName(std::string_view name) const {
 
 void Table::SetReadOnly(int index, bool readOnly) { fields_.at(static_cast<size_t>(index)).readOnly = readOnly; }
 
-std::string_view Table::Stored(int index) const {
-  const TableField& field = Field(index);
-  if (!current_) return std::string_view();
-  return std::string_view(current_ + field.offset, static_cast<size_t>(field.width));
-}
-
 bool Table::IsNull(int index) const {
   std::string_view stored = Stored(index);
   if (IsBlank(stored)) return true;
   const char type = Field(index).type;
   return (type == 'N' || type == 'F') && IsStarFill(stored);
-}
-
-std::string_view Table::NumberStored(int index) const {
-  std::string_view text = TrimBlanks(Stored(index));
-  // Only a text that starts with "*" can be a star fill.
-  return !text.empty() && text[0] == '*' && IsStarFill(text) ? std::string_view() : text;
 }
 
 std::string Table::AsString(int index) const {
@@ -475,12 +471,14 @@ std::string Table::AsString(int index) const {
 
 void Table::AsString(int index, std::string& out) const {
   std::string_view stored = Stored(index);
-  if (Field(index).kind != FieldKind::Text) {
-    out.assign(Field(index).type == 'N' || Field(index).type == 'F' ? NumberStored(index) : TrimBlanks(stored));
+  const TableField& field = Field(index);
+  if (field.kind != FieldKind::Text) {
+    out.assign(field.type == 'N' || field.type == 'F' ? NumberStored(index) : TrimBlanks(stored));
     return;
   }
-  out.assign(TrimRightBlanks(stored));
-  Convert(toAnsi_, out.data(), out.size());
+  const std::string_view text = TrimRightBlanks(stored);
+  out.assign(text);
+  Convert(toAnsi_, text, out.data());
 }
 
 double Table::AsFloat(int index) const {
@@ -557,7 +555,7 @@ void Table::SetString(int index, std::string_view ansiText) {
   EncodeText(ansiText, out, field.width);
   // Only the text needs converting: the blank pads are the same in every page.
   size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
-  Convert(toFile_, out, size);
+  Convert(toFile_, ansiText.substr(0, size), out);
 }
 
 void Table::SetInteger(int index, std::int64_t value) {

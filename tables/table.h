@@ -154,11 +154,18 @@ private:
 
   FieldKind KindOf(const DbfDescriptor& field) const;
   void ChooseTextMaps();
-  // Converts stored or set text through `map`, which may be none.
-  void Convert(const platform::ByteMap* map, char* text, std::size_t size) const;
-  std::string_view Stored(int index) const;
+  // Converts `to`, a copy of `from`, through `map`, which may be none.
+  void Convert(const platform::ByteMap* map, std::string_view from, char* to) const;
+  std::string_view Stored(int index) const {
+    const TableField& field = Field(index);
+    return current_ ? std::string_view(current_ + field.offset, static_cast<size_t>(field.width)) : std::string_view();
+  }
   // The stored number without blanks; empty for a blank or "*"-filled field.
-  std::string_view NumberStored(int index) const;
+  std::string_view NumberStored(int index) const {
+    std::string_view text = TrimBlanks(Stored(index));
+    // Only a text that starts with "*" can be a star fill.
+    return !text.empty() && text[0] == '*' && IsStarFill(text) ? std::string_view() : text;
+  }
   // The file's base name and what is wrong, after the standard text.
   [[noreturn]] void Refuse(const std::string& text, const std::string& detail) const;
   char* Writable(const TableField& field);

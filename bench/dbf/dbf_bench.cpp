@@ -101,12 +101,14 @@ long Read(const std::string& path, double& sum, long& nameLength) {
   table.Open();
   const int sale = table.FieldByName("SALE_SUM"), name = table.FieldByName("NAME");
   long records = 0;
+  std::string text;  // reused: no allocation per record
   sum = 0;
   nameLength = 0;
   for (; !table.Eof(); table.Next()) {
     ++records;
     sum += table.AsFloat(sale);
-    nameLength += static_cast<long>(table.AsString(name).size());
+    table.AsString(name, text);
+    nameLength += static_cast<long>(text.size());
   }
   table.Close();
   return records;
