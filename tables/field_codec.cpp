@@ -1,5 +1,6 @@
 #include "tables/field_codec.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,12 +23,6 @@ bool IsBlank(std::string_view bytes) {
 
 namespace {
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
-
-bool EightBlanksAt(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  return word == kEightBlanks;
-}
 
 // Small copies and fills without a library call: fields are short, and a
 // call costs more than the bytes. Overlapping fixed-size moves cover every size.
@@ -74,20 +69,44 @@ void CopyBytes(char* out, const char* in, size_t size) {
 }
 }  // namespace
 
+namespace {
+// Where the first byte other than a blank is among `size` bytes from `at`,
+// eight at a time on a little-endian machine; `size` when there is none.
+size_t FirstNonBlank(const char* at, size_t size) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at + i, 8);
+      if (word != kEightBlanks) return i + static_cast<size_t>(std::countr_zero(word ^ kEightBlanks)) / 8;
+    }
+  }
+  while (i < size && at[i] == ' ') ++i;
+  return i;
+}
+
+// How many of `size` bytes from `at` are left once trailing blanks are cut.
+size_t LengthWithoutTrailingBlanks(const char* at, size_t size) {
+  size_t end = size;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end >= 8; end -= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at + end - 8, 8);
+      if (word != kEightBlanks) return end - static_cast<size_t>(std::countl_zero(word ^ kEightBlanks)) / 8;
+    }
+  }
+  while (end > 0 && at[end - 1] == ' ') --end;
+  return end;
+}
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin + 8 <= end && EightBlanksAt(text.data() + begin)) begin += 8;
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end >= begin + 8 && EightBlanksAt(text.data() + end - 8)) end -= 8;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
+  const size_t begin = FirstNonBlank(text.data(), text.size());
+  return text.substr(begin, LengthWithoutTrailingBlanks(text.data() + begin, text.size() - begin));
 }
 
 std::string_view TrimRightBlanks(std::string_view text) {
-  size_t end = text.size();
-  while (end >= 8 && EightBlanksAt(text.data() + end - 8)) end -= 8;
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
+  return text.substr(0, LengthWithoutTrailingBlanks(text.data(), text.size()));
 }
 
 namespace {

@@ -12,8 +12,11 @@
 namespace tables {
 namespace {
 
-// Reads and appends move through the file in blocks of this size.
+// Appends reach the file in blocks of this size.
 constexpr std::size_t kBlockSize = 1 << 20;
+// Reads move through the file in smaller blocks: a block just copied in
+// stays in the processor's second-level cache while its records are decoded.
+constexpr std::size_t kReadBlockSize = 1 << 18;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -292,7 +295,7 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
   // A block, or the rest of the file when that is smaller: small tables
   // never cost a large buffer.
   std::uint64_t rest = fileSize_ > offset ? fileSize_ - offset : 0;
-  std::size_t want = rest < kBlockSize ? static_cast<std::size_t>(rest) : kBlockSize;
+  std::size_t want = rest < kReadBlockSize ? static_cast<std::size_t>(rest) : kReadBlockSize;
   if (want < size) want = size;
   if (window_.size() < want) window_.resize(want);
   windowStart_ = offset;
