@@ -143,8 +143,8 @@ FieldKind Table::KindOf(const DbfDescriptor& field) const {
     case 'L': return FieldKind::Logical;
     default:
       Refuse("Field type not supported in field " + Quoted(field.name),
-             "type letter '" + std::string(1, field.type) + "'" +
-                 (field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
+             std::string("type letter '").append(1, field.type).append("'").append(
+                 field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
   }
 }
 
@@ -202,7 +202,7 @@ void Table::Open() {
   DbfHeader header = ReadHeader(head);
   if (header.version != kVersionNoMemo) Refuse("Invalid file format", VersionProblem(file, header));
   if (header.headerLength <= kHeaderSize)
-    Refuse("File corrupted", "header length " + std::to_string(header.headerLength));
+    Refuse("File corrupted", std::string("header length ").append(std::to_string(header.headerLength)));
 
   std::vector<char> descriptors(header.headerLength - kHeaderSize);
   if (file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) < descriptors.size())
