@@ -129,19 +129,38 @@ constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// The decimal digits of `value`, written backwards ending just before `end`; returns where they start.
+// Four digits of `value` (below 10000), zeros in front, ending just before `end`.
+void FourDigitsBefore(char* end, std::uint32_t value) {
+  const std::uint32_t high = value / 100 * 2, low = value % 100 * 2;
+  end[-4] = kDigitPairs[high];
+  end[-3] = kDigitPairs[high + 1];
+  end[-2] = kDigitPairs[low];
+  end[-1] = kDigitPairs[low + 1];
+}
+
+// The decimal digits of `value`, written backwards ending just before `end`;
+// returns where they start. Eight digits at a time in two independent halves,
+// so that the divisions do not wait on each other.
 char* DigitsBefore(char* end, std::uint64_t value) {
-  while (value >= 100) {
-    const unsigned pair = static_cast<unsigned>(value % 100) * 2;
-    value /= 100;
+  while (value >= 100000000) {
+    const auto eight = static_cast<std::uint32_t>(value % 100000000);
+    value /= 100000000;
+    FourDigitsBefore(end, eight % 10000);
+    FourDigitsBefore(end - 4, eight / 10000);
+    end -= 8;
+  }
+  auto rest = static_cast<std::uint32_t>(value);
+  while (rest >= 100) {
+    const std::uint32_t pair = rest % 100 * 2;
+    rest /= 100;
     *--end = kDigitPairs[pair + 1];
     *--end = kDigitPairs[pair];
   }
-  if (value >= 10) {
-    *--end = kDigitPairs[value * 2 + 1];
-    *--end = kDigitPairs[value * 2];
+  if (rest >= 10) {
+    *--end = kDigitPairs[rest * 2 + 1];
+    *--end = kDigitPairs[rest * 2];
   } else {
-    *--end = static_cast<char>('0' + value);
+    *--end = static_cast<char>('0' + rest);
   }
   return end;
 }
@@ -193,10 +212,11 @@ bool EncodeFloat(double value, char* out, int width, int decimals) {
     const double scale = kPowersOfTen[decimals];
     const double product = std::fabs(value) * scale;
     if (product < 0x1p51) {
-      // Any whole number near the product will do: the check decides.
-      const std::uint64_t units = static_cast<std::uint64_t>(product + 0.5);
+      // Any whole number near the product will do: the check decides. Signed
+      // conversions, which the processor has instructions for.
+      const std::int64_t units = static_cast<std::int64_t>(product + 0.5);
       if (static_cast<double>(units) / scale == std::fabs(value))
-        return StoreScaled(units, value < 0, decimals, out, width);
+        return StoreScaled(static_cast<std::uint64_t>(units), value < 0, decimals, out, width);
     }
   }
   char digits[32];
