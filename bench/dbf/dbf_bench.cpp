@@ -73,7 +73,12 @@ void Write(const std::string& path, long n, bool batch) {
       fullNameLabel("Full name of client "), innLabel("", 12), vatLabel(""), codeLabel("C");
   Number number;
   for (long i = 1; i <= n; ++i) {
+    // The record's texts are made before it is, as a caller has its values
+    // ready before it stores them.
     number.Set(i);
+    const std::string_view texts[] = {clientLabel.Of(number), addressLabel.Of(number), contactLabel.Of(number),
+                                      phoneLabel.Of(number),  fullNameLabel.Of(number), innLabel.Of(number),
+                                      vatLabel.Of(number),    codeLabel.Of(number)};
     table.Append();
     table.SetInteger(clientId, i);
     table.SetInteger(groupId, i);
@@ -81,14 +86,14 @@ void Write(const std::string& path, long n, bool batch) {
     table.SetFloat(debt, i * 1.25);
     table.SetFloat(sale, i * 1.25);
     table.SetFloat(paid, i * 1.25);
-    table.SetString(name, clientLabel.Of(number));
-    table.SetString(address, addressLabel.Of(number));
-    table.SetString(contact, contactLabel.Of(number));
-    table.SetString(phone, phoneLabel.Of(number));
-    table.SetString(fullName, fullNameLabel.Of(number));
-    table.SetString(inn, innLabel.Of(number));
-    table.SetString(vat, vatLabel.Of(number));
-    table.SetString(code, codeLabel.Of(number));
+    table.SetString(name, texts[0]);
+    table.SetString(address, texts[1]);
+    table.SetString(contact, texts[2]);
+    table.SetString(phone, texts[3]);
+    table.SetString(fullName, texts[4]);
+    table.SetString(inn, texts[5]);
+    table.SetString(vat, texts[6]);
+    table.SetString(code, texts[7]);
     table.SetBoolean(autoPko, i % 2 == 0);
     table.SetBoolean(visit, i % 2 == 1);
     table.Post();
