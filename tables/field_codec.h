@@ -19,6 +19,9 @@ bool IsBlank(std::string_view bytes);
 std::string_view TrimBlanks(std::string_view text);      // both ends
 std::string_view TrimRightBlanks(std::string_view text);
 
+// A field's width is one byte in its descriptor.
+inline constexpr int kMaxFieldWidth = 255;
+
 // Encoders write exactly `width` bytes to `out`, right-aligned numbers padded
 // with blanks. The number encoders return false, writing nothing, when the
 // value needs more room than the field has (or is not finite).

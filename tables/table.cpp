@@ -12,8 +12,11 @@
 namespace tables {
 namespace {
 
-// Reads and appends move through the file in blocks of this size.
+// Appends reach the file in blocks of this size.
 constexpr std::size_t kBlockSize = 1 << 20;
+// Reads move through the file in smaller blocks: a block just copied in
+// stays in the processor's second-level cache while its records are decoded.
+constexpr std::size_t kReadBlockSize = 1 << 18;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -140,13 +143,14 @@ FieldKind Table::KindOf(const DbfDescriptor& field) const {
     case 'L': return FieldKind::Logical;
     default:
       Refuse("Field type not supported in field " + Quoted(field.name),
-             "type letter '" + std::string(1, field.type) + "'" +
-                 (field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
+             std::string("type letter '").append(1, field.type).append("'").append(
+                 field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
   }
 }
 
 void Table::ChooseTextMaps() {
   toAnsi_ = toFile_ = nullptr;
+  mapsKeepAscii_ = false;
   int codePage = CodePageOfLanguageDriver(header_.languageDriver);
   // The conduit reads office text as OEM, except where the file says it
   // holds the host's ANSI text: converting that would garble every letter.
@@ -154,6 +158,36 @@ void Table::ChooseTextMaps() {
   if (codePage == 0 || codePage == platform::AnsiCodePage()) return;
   toAnsi_ = platform::CodePageToAnsiMap(codePage);
   toFile_ = platform::AnsiToCodePageMap(codePage);
+  mapsKeepAscii_ = toAnsi_ && toFile_;
+  for (unsigned c = 0; c < 0x80 && mapsKeepAscii_; ++c)
+    if ((*toAnsi_)(static_cast<unsigned char>(c)) != c || (*toFile_)(static_cast<unsigned char>(c)) != c)
+      mapsKeepAscii_ = false;
+}
+
+namespace {
+// True when no byte has its top bit set, eight bytes a step.
+bool IsAscii(const char* text, std::size_t size) {
+  auto word = [text](std::size_t at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + at, 8);
+    return bytes;
+  };
+  std::uint64_t seen = 0;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) seen |= word(at);
+    seen |= word(size - 8);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) seen |= static_cast<unsigned char>(text[at]);
+  }
+  return (seen & 0x8080808080808080u) == 0;
+}
+}  // namespace
+
+void Table::Convert(const platform::ByteMap* map, std::string_view from, char* to) const {
+  // Most text is plain ASCII, which the maps may leave as it is. The test
+  // reads the source: the copy has just been written in small pieces, which
+  // the processor would first have to put back together.
+  if (map && !(mapsKeepAscii_ && IsAscii(from.data(), from.size()))) map->Apply(to, from.size());
 }
 
 void Table::Open() {
@@ -168,7 +202,7 @@ void Table::Open() {
   DbfHeader header = ReadHeader(head);
   if (header.version != kVersionNoMemo) Refuse("Invalid file format", VersionProblem(file, header));
   if (header.headerLength <= kHeaderSize)
-    Refuse("File corrupted", "header length " + std::to_string(header.headerLength));
+    Refuse("File corrupted", std::string("header length ").append(std::to_string(header.headerLength)));
 
   std::vector<char> descriptors(header.headerLength - kHeaderSize);
   if (file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) < descriptors.size())
@@ -271,7 +305,7 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
   // A block, or the rest of the file when that is smaller: small tables
   // never cost a large buffer.
   std::uint64_t rest = fileSize_ > offset ? fileSize_ - offset : 0;
-  std::size_t want = rest < kBlockSize ? static_cast<std::size_t>(rest) : kBlockSize;
+  std::size_t want = rest < kReadBlockSize ? static_cast<std::size_t>(rest) : kReadBlockSize;
   if (want < size) want = size;
   if (window_.size() < want) window_.resize(want);
   windowStart_ = offset;
@@ -496,22 +530,11 @@ int Table::FieldByName(std::string_view name) const {
 
 void Table::SetReadOnly(int index, bool readOnly) { fields_.at(static_cast<size_t>(index)).readOnly = readOnly; }
 
-std::string_view Table::Stored(int index) const {
-  const TableField& field = Field(index);
-  if (!current_) return std::string_view();
-  return std::string_view(current_ + field.offset, static_cast<size_t>(field.width));
-}
-
 bool Table::IsNull(int index) const {
   std::string_view stored = Stored(index);
   if (IsBlank(stored)) return true;
   const char type = Field(index).type;
   return (type == 'N' || type == 'F') && IsStarFill(stored);
-}
-
-std::string_view Table::NumberStored(int index) const {
-  std::string_view stored = Stored(index);
-  return IsStarFill(stored) ? std::string_view() : TrimBlanks(stored);
 }
 
 std::string Table::AsString(int index) const {
@@ -522,12 +545,14 @@ std::string Table::AsString(int index) const {
 
 void Table::AsString(int index, std::string& out) const {
   std::string_view stored = Stored(index);
-  if (Field(index).kind != FieldKind::Text) {
-    out.assign(Field(index).type == 'N' || Field(index).type == 'F' ? NumberStored(index) : TrimBlanks(stored));
+  const TableField& field = Field(index);
+  if (field.kind != FieldKind::Text) {
+    out.assign(field.type == 'N' || field.type == 'F' ? NumberStored(index) : TrimBlanks(stored));
     return;
   }
-  out.assign(TrimRightBlanks(stored));
-  if (toAnsi_) toAnsi_->Apply(out.data(), out.size());
+  const std::string_view text = TrimRightBlanks(stored);
+  out.assign(text);
+  Convert(toAnsi_, text, out.data());
 }
 
 double Table::AsFloat(int index) const {
@@ -583,11 +608,14 @@ Date Table::AsDate(int index) const {
   return date;
 }
 
-char* Table::Writable(int index) {
-  const TableField& field = Field(index);
-  if (state_ != State::Append && state_ != State::Edit) throw ETableError("DataSet not in update state");
-  if (field.readOnly) throw ETableError("Field " + Quoted(field.name) + " is read only");
+char* Table::Writable(const TableField& field) {
+  if ((state_ != State::Append && state_ != State::Edit) || field.readOnly) FailNotWritable(field);
   return record_.data() + field.offset;
+}
+
+void Table::FailNotWritable(const TableField& field) const {
+  if (state_ != State::Append && state_ != State::Edit) throw ETableError("DataSet not in update state");
+  throw ETableError("Field " + Quoted(field.name) + " is read only");
 }
 
 void Table::FailNotStorable(const TableField& field, const std::string& value) const {
@@ -596,18 +624,18 @@ void Table::FailNotStorable(const TableField& field, const std::string& value) c
 
 void Table::SetString(int index, std::string_view ansiText) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
   EncodeText(ansiText, out, field.width);
   // Only the text needs converting: the blank pads are the same in every page.
   size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
-  if (toFile_) toFile_->Apply(out, size);
+  Convert(toFile_, ansiText.substr(0, size), out);
 }
 
 void Table::SetInteger(int index, std::int64_t value) {
   const TableField& field = Field(index);
   if (field.decimals != 0) return SetFloat(index, static_cast<double>(value));
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeInteger(value, out, field.width)) FailNotStorable(field, std::to_string(value));
@@ -615,7 +643,7 @@ void Table::SetInteger(int index, std::int64_t value) {
 
 void Table::SetFloat(int index, double value) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeFloat(value, out, field.width, field.decimals)) FailNotStorable(field, NumberText(value));
@@ -623,7 +651,7 @@ void Table::SetFloat(int index, double value) {
 
 void Table::SetNumberText(int index, std::string_view decimalText) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'N' && field.type != 'F')
     throw ETableError("Field " + Quoted(field.name) + " is not a number field");
   if (!EncodeDecimalText(decimalText, out, field.width, field.decimals))
@@ -632,14 +660,14 @@ void Table::SetNumberText(int index, std::string_view decimalText) {
 
 void Table::SetBoolean(int index, bool value) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'L') throw ETableError("Field " + Quoted(field.name) + " is not a logical field");
   EncodeLogical(value, out);
 }
 
 void Table::SetDate(int index, const Date& date) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   if (field.type != 'D') throw ETableError("Field " + Quoted(field.name) + " is not a date field");
   if (!IsValidDate(date)) throw EConvertError("Invalid date for field " + Quoted(field.name));
   EncodeDate(date, out);
@@ -647,7 +675,7 @@ void Table::SetDate(int index, const Date& date) {
 
 void Table::Clear(int index) {
   const TableField& field = Field(index);
-  char* out = Writable(index);
+  char* out = Writable(field);
   std::memset(out, ' ', static_cast<size_t>(field.width));
 }
 

@@ -162,12 +162,22 @@ private:
 
   FieldKind KindOf(const DbfDescriptor& field) const;
   void ChooseTextMaps();
-  std::string_view Stored(int index) const;
+  // Converts `to`, a copy of `from`, through `map`, which may be none.
+  void Convert(const platform::ByteMap* map, std::string_view from, char* to) const;
+  std::string_view Stored(int index) const {
+    const TableField& field = Field(index);
+    return current_ ? std::string_view(current_ + field.offset, static_cast<size_t>(field.width)) : std::string_view();
+  }
   // The stored number without blanks; empty for a blank or "*"-filled field.
-  std::string_view NumberStored(int index) const;
+  std::string_view NumberStored(int index) const {
+    std::string_view text = TrimBlanks(Stored(index));
+    // Only a text that starts with "*" can be a star fill.
+    return !text.empty() && text[0] == '*' && IsStarFill(text) ? std::string_view() : text;
+  }
   // The file's base name and what is wrong, after the standard text.
   [[noreturn]] void Refuse(const std::string& text, const std::string& detail) const;
-  char* Writable(int index);
+  char* Writable(const TableField& field);
+  [[noreturn]] void FailNotWritable(const TableField& field) const;
   [[noreturn]] void FailNotStorable(const TableField& field, const std::string& value) const;
   const char* Fetch(std::uint64_t offset, std::size_t size);
   void ReadFrom(std::uint64_t position);
@@ -191,6 +201,7 @@ private:
   std::vector<TableField> fields_;
   const platform::ByteMap* toAnsi_ = nullptr;  // nullptr: no conversion
   const platform::ByteMap* toFile_ = nullptr;
+  bool mapsKeepAscii_ = false;  // both maps leave bytes below 0x80 as they are
 
   enum class State { Inactive, Browse, Append, Edit };
   State state_ = State::Inactive;

@@ -21,24 +21,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// "prefix" followed by i in decimal, zero-padded to `width` digits.
+// i in decimal, worked out once per record for all the labels that show it.
+class Number {
+public:
+  void Set(long i) { size_ = static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, i).ptr - digits_); }
+  std::string_view Digits() const { return std::string_view(digits_, size_); }
+  static constexpr size_t kRoom = 24;
+
+private:
+  char digits_[kRoom];
+  size_t size_ = 0;
+};
+
+// "prefix" followed by a number, zero-padded to `width` digits.
 class Label {
 public:
   explicit Label(std::string_view prefix, int width = 0) : size_(prefix.size()), width_(width) {
     prefix.copy(text_, prefix.size());
   }
-  std::string_view Of(long i) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    size_t count = static_cast<size_t>(end - digits);
+  std::string_view Of(const Number& number) {
+    std::string_view digits = number.Digits();
     size_t at = size_;
-    for (size_t pad = count; pad < static_cast<size_t>(width_); ++pad) text_[at++] = '0';
-    std::memcpy(text_ + at, digits, count);
-    return std::string_view(text_, at + count);
+    for (size_t pad = digits.size(); pad < static_cast<size_t>(width_); ++pad) text_[at++] = '0';
+    std::memcpy(text_ + at, digits.data(), Number::kRoom);  // a fixed size copies without a call
+    return std::string_view(text_, at + digits.size());
   }
 
 private:
-  char text_[64];
+  char text_[32 + 12 + Number::kRoom];  // prefix, zeros, digits
   size_t size_;
   int width_;
 };
@@ -61,7 +71,14 @@ void Write(const std::string& path, long n, bool batch) {
             autoPko = table.FieldByName("AUTO_PKO"), visit = table.FieldByName("VISIT");
   Label clientLabel("Client "), addressLabel("Address "), contactLabel("Contact "), phoneLabel("Phone "),
       fullNameLabel("Full name of client "), innLabel("", 12), vatLabel(""), codeLabel("C");
+  Number number;
   for (long i = 1; i <= n; ++i) {
+    // The record's texts are made before it is, as a caller has its values
+    // ready before it stores them.
+    number.Set(i);
+    const std::string_view texts[] = {clientLabel.Of(number), addressLabel.Of(number), contactLabel.Of(number),
+                                      phoneLabel.Of(number),  fullNameLabel.Of(number), innLabel.Of(number),
+                                      vatLabel.Of(number),    codeLabel.Of(number)};
     table.Append();
     table.SetInteger(clientId, i);
     table.SetInteger(groupId, i);
@@ -69,14 +86,14 @@ void Write(const std::string& path, long n, bool batch) {
     table.SetFloat(debt, i * 1.25);
     table.SetFloat(sale, i * 1.25);
     table.SetFloat(paid, i * 1.25);
-    table.SetString(name, clientLabel.Of(i));
-    table.SetString(address, addressLabel.Of(i));
-    table.SetString(contact, contactLabel.Of(i));
-    table.SetString(phone, phoneLabel.Of(i));
-    table.SetString(fullName, fullNameLabel.Of(i));
-    table.SetString(inn, innLabel.Of(i));
-    table.SetString(vat, vatLabel.Of(i));
-    table.SetString(code, codeLabel.Of(i));
+    table.SetString(name, texts[0]);
+    table.SetString(address, texts[1]);
+    table.SetString(contact, texts[2]);
+    table.SetString(phone, texts[3]);
+    table.SetString(fullName, texts[4]);
+    table.SetString(inn, texts[5]);
+    table.SetString(vat, texts[6]);
+    table.SetString(code, texts[7]);
     table.SetBoolean(autoPko, i % 2 == 0);
     table.SetBoolean(visit, i % 2 == 1);
     table.Post();
@@ -89,12 +106,14 @@ long Read(const std::string& path, double& sum, long& nameLength) {
   table.Open();
   const int sale = table.FieldByName("SALE_SUM"), name = table.FieldByName("NAME");
   long records = 0;
+  std::string text;  // reused: no allocation per record
   sum = 0;
   nameLength = 0;
   for (; !table.Eof(); table.Next()) {
     ++records;
     sum += table.AsFloat(sale);
-    nameLength += static_cast<long>(table.AsString(name).size());
+    table.AsString(name, text);
+    nameLength += static_cast<long>(text.size());
   }
   table.Close();
   return records;
