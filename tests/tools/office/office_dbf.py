@@ -20,15 +20,15 @@ def make(typed_csv, out, codepage):
     with open(typed_csv, newline='', encoding='utf-8') as f:
         rows = list(csv.reader(f))
     fields = [cell.split(':') for cell in rows[0]]
-    spec = []
+    layout = []
     for name, kind, width, decimals in fields:
         if kind == 'C':
-            spec.append('%s C(%s)' % (name, width))
+            layout.append('%s C(%s)' % (name, width))
         elif kind == 'N':
-            spec.append('%s N(%s,%s)' % (name, width, decimals))
+            layout.append('%s N(%s,%s)' % (name, width, decimals))
         else:
-            spec.append('%s %s' % (name, kind))
-    table = dbf.Table(out, '; '.join(spec), codepage=codepage, dbf_type='db3')
+            layout.append('%s %s' % (name, kind))
+    table = dbf.Table(out, '; '.join(layout), codepage=codepage, dbf_type='db3')
     table.open(dbf.READ_WRITE)
     for row in rows[1:]:
         values = []
