@@ -140,7 +140,7 @@ FieldKind Table::KindOf(const DbfDescriptor& field) const {
     case 'L': return FieldKind::Logical;
     default:
       Refuse("Field type not supported in field " + Quoted(field.name),
-             "type letter '" + std::string(1, field.type) + "'" +
+             std::string("type letter '") + field.type + "'" +
                  (field.type == 'M' ? ", a memo; declare " + field.name + " as C 254" : ""));
   }
 }
@@ -168,7 +168,7 @@ void Table::Open() {
   DbfHeader header = ReadHeader(head);
   if (header.version != kVersionNoMemo) Refuse("Invalid file format", VersionProblem(file, header));
   if (header.headerLength <= kHeaderSize)
-    Refuse("File corrupted", "header length " + std::to_string(header.headerLength));
+    Refuse("File corrupted", std::string("header length ").append(std::to_string(header.headerLength)));
 
   std::vector<char> descriptors(header.headerLength - kHeaderSize);
   if (file.ReadAt(kHeaderSize, descriptors.data(), descriptors.size()) < descriptors.size())

@@ -103,8 +103,7 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int dep
       text += childText;
     }
   }
-  const std::wstring trimmed = Trimmed(text);
-  element.text = platform::Ansi(trimmed);
+  element.text = platform::Ansi(text);
 }
 
 std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
@@ -116,8 +115,13 @@ std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
       const std::wstring trimmed = Trimmed(text.Get() ? std::wstring(text.Get(), SysStringLen(text.Get())) : L"");
       reason = platform::Ansi(trimmed);
     }
-    long line = 0;
-    if (SUCCEEDED(error->get_line(&line)) && line > 0) reason += " (line " + std::to_string(line) + ")";
+    if (reason.empty()) reason = "the document is not well-formed XML";
+    long line = 0, column = 0;
+    if (SUCCEEDED(error->get_line(&line)) && line > 0) {
+      reason += " (line " + std::to_string(line);
+      if (SUCCEEDED(error->get_linepos(&column)) && column > 0) reason += ", column " + std::to_string(column);
+      reason += ")";
+    }
   }
   if (reason.empty()) reason = "the document is not well-formed XML";
   return reason;

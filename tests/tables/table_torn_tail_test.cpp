@@ -53,7 +53,7 @@ TEST(TableTornTail, TornBytesAreLeftOutToldAndOverwrittenByTheNextAppend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const std::string path = dir.File("T" + std::to_string(n++) + ".DBF");
+    const std::string path = dir.File(std::string("T").append(std::to_string(n++)).append(".DBF"));
     WriteBytes(path, body + c.tail);
 
     Table table(Flavour::Server, path);

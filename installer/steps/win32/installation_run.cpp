@@ -11,6 +11,7 @@
 #include "installer/choice_queries.h"
 #include "installer/corvane_types.h"
 #include "installer/run_rules.h"
+#include "installer/steps/installed_path.h"
 #include "installer/source_path.h"
 #include "installer/steps/win32/hotsync_restart.h"
 #include "installer/steps/win32/install_file.h"
@@ -93,6 +94,9 @@ void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) 
 }  // namespace
 
 TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
+  // Refused before anything is changed: a relative folder would be made
+  // below whatever folder the installer happened to start in.
+  CheckRunDestinations(in);
   bool recordWritten = false;
   try {
     in.WriteLog("initializing progress form");
