@@ -494,6 +494,10 @@ void TfrmInstallationWizard::ShowStatus(const std::string& text) {
   UpdateWindow(progress_->Handle());
 }
 
+void TfrmInstallationWizard::ShowError(const std::string& text, const std::string& caption) {
+  ui_.ShowMessage(text, caption, TBoxIcon::Error);
+}
+
 void TfrmInstallationWizard::ProcessPendingEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -68,6 +68,7 @@ public:
   void ShowAction(const std::string& text) override;
   void ShowStatus(const std::string& text) override;
   void ProcessPendingEvents() override;
+  void ShowError(const std::string& text, const std::string& caption) override;
   bool CancelRequested() override { return cancelRequested_; }
 
   static const wchar_t kCaption[];
