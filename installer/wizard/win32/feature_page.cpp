@@ -233,10 +233,15 @@ LRESULT CALLBACK FeaturePage::TreeMouse(HWND tree, UINT message, WPARAM wParam, 
       return DefSubclassProc(tree, message, wParam, lParam) | DLGC_WANTMESSAGE;
   }
   // Shift+F10 and the Menu key: the selected node's menu beside its image.
-  if (message == WM_CONTEXTMENU && lParam == -1) {
+  // Taken as the keys come, since not every tree view turns them into the
+  // keyboard's context-menu message (Wine's does not); that message too.
+  const bool shiftF10 = message == WM_SYSKEYDOWN && wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000);
+  const bool menuKey = (message == WM_KEYUP || message == WM_SYSKEYUP) && wParam == VK_APPS;
+  if (shiftF10 || menuKey || (message == WM_CONTEXTMENU && lParam == -1)) {
     reinterpret_cast<FeaturePage*>(self)->KeyboardMenu();
     return 0;
   }
+  if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_APPS) return 0;
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
     auto* page = reinterpret_cast<FeaturePage*>(self);
     page->lastPress_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

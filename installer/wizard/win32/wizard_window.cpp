@@ -141,11 +141,33 @@ void TfrmInstallationWizard::OnInit() {
       SetItemText(IDC_WIZARD_NEXT, L"OK");
     }
   }
+  // Tab runs through the page's controls first, then the buttons: the
+  // buttons go last in the window's order, which is the order of Tab.
+  for (int id : {IDC_WIZARD_BACK, IDC_WIZARD_NEXT, IDCANCEL})
+    SetWindowPos(Item(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   try {
     ShowPage(first);
   } catch (const std::exception& failure) {
     Report(failure);
   }
+}
+
+// The keyboard goes to the page just shown: its first control that takes
+// Tab, else the default button, else Cancel; never to a control of a page
+// now hidden or a button just disabled.
+void TfrmInstallationWizard::FocusPage() {
+  if (finished_ || !Handle() || !IsWindow(Handle())) return;
+  const auto usable = [](HWND control) {
+    return control && IsWindowVisible(control) && IsWindowEnabled(control) &&
+           (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP);
+  };
+  HWND target = nullptr;
+  if (HWND panel = PanelOf(currentPage_); panel && IsWindowVisible(panel) && panel != welcome_->Handle())
+    for (HWND control = GetWindow(panel, GW_CHILD); control && !target; control = GetWindow(control, GW_HWNDNEXT))
+      if (usable(control)) target = control;
+  if (!target && Usable(Item(IDC_WIZARD_NEXT))) target = Item(IDC_WIZARD_NEXT);
+  if (!target && Usable(Item(IDCANCEL))) target = Item(IDCANCEL);
+  if (target) SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 HWND TfrmInstallationWizard::PanelOf(TWizardPage page) const {
@@ -301,6 +323,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       Finish(false);
       break;
   }
+  FocusPage();
 }
 
 void TfrmInstallationWizard::Go(const TNavigation& route) {
@@ -338,6 +361,10 @@ bool TfrmInstallationWizard::CheckPage() {
       return LicencePageAccepts(message_->LicenceShown(), message_->AcceptSelected());
     case TWizardPage::InstallFolder:
       in_->installationDirectory = folder_->ChosenFolder();
+      if (HasInvalidFolderPathChars(in_->installationDirectory)) {
+        ui_.ShowMessage(kInstallPathText, kInstallPathCaption, TBoxIcon::Error);
+        return false;
+      }
       return PathDriveExists(in_->installationDirectory);
     case TWizardPage::Features:
       return features_->Check();
@@ -349,7 +376,8 @@ bool TfrmInstallationWizard::CheckPage() {
         case TUserSelectionVerdict::Fail:
           return false;
         case TUserSelectionVerdict::AskNoUsers:
-          return ui_.ShowMessage(kNoUsersText, kNoUsersCaption, TBoxIcon::Question, TBoxButtons::YesNo) ==
+          // Enter keeps the person on the page: Yes installs for nobody.
+          return ui_.ShowMessage(kNoUsersText, kNoUsersCaption, TBoxIcon::Question, TBoxButtons::YesNoDefaultNo) ==
                  TBoxAnswer::Yes;
       }
       return false;

@@ -81,6 +81,7 @@ protected:
 private:
   void Layout();
   void ShowPage(TWizardPage page);
+  void FocusPage();
   void ShowWizardPanel(win32_kit::Dialog& content, const TPageHeading& heading);
   void FitWelcomeTexts();
   void NextClicked();
