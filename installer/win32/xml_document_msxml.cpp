@@ -115,6 +115,9 @@ struct TextPosition {
   unsigned line = 0, column = 0;
 };
 
+constexpr int kMaxReaderNodes = 10000000;
+constexpr int kMaxReadsInPlace = 64;
+
 TextPosition ReaderStopPosition(const std::string& path) {
   using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
   static const IID kReaderId = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
@@ -130,8 +133,16 @@ TextPosition ReaderStopPosition(const std::string& path) {
         SUCCEEDED(create(kReaderId, reader.OutUntyped(), nullptr)) &&
         SUCCEEDED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) &&
         SUCCEEDED(reader->SetInput(stream.Get()))) {
+      // The reader is only asked where it stops; Wine's keeps answering at
+      // the end of a document cut short without moving on, which is where
+      // it stopped.
       XmlNodeType type;
-      while (reader->Read(&type) == S_OK) {
+      int still = 0;
+      for (int nodes = 0; nodes < kMaxReaderNodes && still < kMaxReadsInPlace && reader->Read(&type) == S_OK; ++nodes) {
+        UINT line = 0, column = 0;
+        if (FAILED(reader->GetLineNumber(&line)) || FAILED(reader->GetLinePosition(&column))) break;
+        still = line == position.line && column == position.column ? still + 1 : 0;
+        position = {line, column};
       }
       UINT line = 0, column = 0;
       if (SUCCEEDED(reader->GetLineNumber(&line)) && SUCCEEDED(reader->GetLinePosition(&column))) position = {line, column};

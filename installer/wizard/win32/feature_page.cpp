@@ -242,6 +242,8 @@ LRESULT CALLBACK FeaturePage::TreeMouse(HWND tree, UINT message, WPARAM wParam, 
     return 0;
   }
   if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_APPS) return 0;
+  // F10 let go after Shift+F10 would start the window's menu mode.
+  if (message == WM_SYSKEYUP && wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) return 0;
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
     auto* page = reinterpret_cast<FeaturePage*>(self);
     page->lastPress_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
