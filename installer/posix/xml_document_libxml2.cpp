@@ -131,6 +131,11 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
     throw ESettingsError(LastErrorReason("the document has no root element"));
   // libxml2 would write such a declaration so that it does not read back.
   RefuseUnsafeNamespaceNames(Convert(xmlDocGetRootElement(doc.get())));
+  // The saved declaration is always version 1.0, as on Windows: a version
+  // the text declared (a long "1.0111...") is written back in a form
+  // libxml2 then refuses to read.
+  xmlFree(const_cast<xmlChar*>(doc->version));
+  doc->version = xmlStrdup(reinterpret_cast<const xmlChar*>("1.0"));
   // The file is opened here, so that its failure carries the system's
   // reason rather than a line libxml2 prints by itself.
   std::FILE* file = std::fopen(path.c_str(), "wb");
