@@ -272,20 +272,21 @@ void FeaturePage::Clicked(bool rightButton) {
   if (lastPress_.x < text.left - kImageWidth || lastPress_.x >= text.left || lastPress_.y < text.top ||
       lastPress_.y >= text.bottom)
     return;
-  rightClickMenu_ = menu;
-  POINT at{text.left - kImageWidth / 2, text.bottom};
-  ClientToScreen(tree, &at);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr);
+  OpenMenuBesideImage(menu, text);
 }
 
 void FeaturePage::KeyboardMenu() {
   HWND tree = Item(IDC_FEATURE_TREE);
   HMENU menu = PrepareMenuOfSelected();
   RECT text{};
-  if (!menu || !TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &text, TRUE)) return;
+  if (menu && TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &text, TRUE)) OpenMenuBesideImage(menu, text);
+}
+
+// Below the node's image; the tree's right-click menu becomes the same.
+void FeaturePage::OpenMenuBesideImage(HMENU menu, const RECT& nodeText) {
   rightClickMenu_ = menu;
-  POINT at{text.left - kImageWidth / 2, text.bottom};
-  ClientToScreen(tree, &at);
+  POINT at{nodeText.left - kImageWidth / 2, nodeText.bottom};
+  ClientToScreen(Item(IDC_FEATURE_TREE), &at);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr);
 }
 

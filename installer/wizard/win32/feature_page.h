@@ -57,6 +57,7 @@ private:
   // for the root or no node.
   HMENU PrepareMenuOfSelected();
   void KeyboardMenu();
+  void OpenMenuBesideImage(HMENU menu, const RECT& nodeText);
   void Choose(int id);
   std::optional<TNodePath> SelectedPath() const;
   static LRESULT CALLBACK TreeMouse(HWND tree, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
