@@ -7,7 +7,9 @@
 #include <string>
 
 enum class TBoxIcon { None, Error, Warning, Question, Information };
-enum class TBoxButtons { Ok, YesNo };
+// YesNoDefaultNo: Enter answers No, for a question whose Yes goes on with
+// something the person may not want.
+enum class TBoxButtons { Ok, YesNo, YesNoDefaultNo };
 enum class TBoxAnswer { Ok, Yes, No };
 
 class TInstallerUi {

@@ -6,6 +6,7 @@
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/path_macros.h"
+#include "installer/settings_checks.h"
 #include "installer/settings_errors.h"
 #include "installer/settings_host.h"
 #include "installer/settings_readers.h"
@@ -47,6 +48,9 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
 
   in.productName = DirectChildText(root, "productName");
   if (in.productName.empty()) throw Exception("Product Name must be defined.");
+  if (const std::string fault = ProductNameFault(in.productName); !fault.empty())
+    throw Exception("Product Name \"" + in.productName +
+                    "\" cannot name the uninstall record and the Windows programs entry: " + fault + ".");
   in.showFileGroupDetails = ReadNodeBoolean(root, "showFileGroupDetails", false);
 
   if (NodeExists(root, "preInstallationMessage")) {
@@ -101,6 +105,10 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
     const TPalmInstallerFile& file = in.installationFiles.back();
     if (!platform::FileExists(file.sourcePath))
       throw Exception("Unable to locate installation file \"" + file.fileName + "\"");
+    // A destination written out is checked now when every folder it names
+    // is known; the others when the run starts.
+    if (!file.executeOnly && NodeExists(child, "destination") && !NamesRunTimeFolder(file.destination))
+      CheckDestination(file.fileName, file.destination, in.loadFolders);
   }
   if (in.installationFiles.empty()) throw Exception("Unable to locate installation file \"\"");
 

@@ -4,6 +4,12 @@ namespace installer {
 
 bool HasInvalidPathChars(std::string_view text) { return text.find_first_of("/:*?<>|\"") != std::string_view::npos; }
 
+bool HasInvalidFolderPathChars(std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return HasInvalidPathChars(drive ? path.substr(2) : path);
+}
+
 std::string NormalizeKeyPath(std::string_view path) {
   if (path.empty()) return "";
   std::string key(path);

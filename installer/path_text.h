@@ -10,6 +10,10 @@ namespace installer {
 // text may be a path below a chosen folder.
 bool HasInvalidPathChars(std::string_view text);
 
+// The same for a full folder path, whose drive ("C:") is the one place a
+// colon belongs.
+bool HasInvalidFolderPathChars(std::string_view path);
+
 // A registry key path with one backslash in front and one at the end
 // ("Software\X" -> "\Software\X\"); empty stays empty.
 std::string NormalizeKeyPath(std::string_view path);

@@ -18,6 +18,9 @@ public:
   virtual void ShowAction(const std::string& text) = 0;  // "Now installing ..."
   virtual void ShowStatus(const std::string& text) = 0;  // "Installing x... "
   virtual void ProcessPendingEvents() = 0;
+  // A failure the run tells the person about and then goes on: a box with
+  // the error icon, answered with OK.
+  virtual void ShowError(const std::string& text, const std::string& caption) = 0;
   // The person asked to stop: the run ends after the current file.
   virtual bool CancelRequested() = 0;
 };

@@ -47,9 +47,17 @@ std::int32_t ReadNodeInteger(const XmlElement& node, std::string_view name, std:
 
 namespace {
 
+// Without the XML white space at both ends.
+std::string_view WithoutXmlBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // A decimal number with an optional sign, wholly digits otherwise.
 bool ParseDecimal(const std::string& text, long long& value) {
-  std::string_view digits(text);
+  std::string_view digits = WithoutXmlBlanks(text);
   bool negative = false;
   if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
     negative = digits.front() == '-';
@@ -66,8 +74,9 @@ bool ParseDecimal(const std::string& text, long long& value) {
 }  // namespace
 
 bool BooleanValue(const std::string& text) {
-  if (platform::EqualsIgnoringAsciiCase(text, "true")) return true;
-  if (platform::EqualsIgnoringAsciiCase(text, "false")) return false;
+  const std::string value(WithoutXmlBlanks(text));
+  if (platform::EqualsIgnoringAsciiCase(value, "true")) return true;
+  if (platform::EqualsIgnoringAsciiCase(value, "false")) return false;
   long long number = 0;
   if (ParseDecimal(text, number)) return number != 0;
   throw Exception("\"" + text + "\" is not a valid boolean value");

@@ -25,8 +25,8 @@ struct XmlAttribute {
 class XmlElement {
 public:
   std::string name;
-  // Every text and CDATA piece below the element in document order, without
-  // the white space at both ends: "<a> x </a>" and "<a>x</a>" read alike.
+  // Every text and CDATA piece below the element in document order, taken
+  // as it stands: "<a> x </a>" reads " x ".
   std::string text;
   std::vector<XmlElement> children;
   // In document order; namespace declarations ("xmlns:xsi") come first.
@@ -57,8 +57,9 @@ std::int32_t ReadNodeInteger(const XmlElement& node, std::string_view name, std:
 
 // The value kinds. A boolean is "true" or "false" in any letter case, or a
 // decimal number (0 false, anything else true); an integer is a decimal
-// number that fits in 32 bits. Anything else, the empty text included,
-// raises Exception naming the text.
+// number that fits in 32 bits; XML white space around either is not part of
+// the value ("<silentMode>\n  true\n</silentMode>"). Anything else, the empty
+// text included, raises Exception naming the text.
 bool BooleanValue(const std::string& text);
 std::int32_t IntegerValue(const std::string& text);
 

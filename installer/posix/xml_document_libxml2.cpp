@@ -79,7 +79,7 @@ XmlElement Convert(const xmlNode* root) {
     frame.element->name = platform::Utf8ToAnsi(reinterpret_cast<const char*>(frame.node->name));
     std::string utf8;
     CollectText(frame.node, utf8);
-    frame.element->text = platform::Utf8ToAnsi(Trimmed(utf8));
+    frame.element->text = platform::Utf8ToAnsi(utf8);
     CollectAttributes(frame.node, frame.element->attributes);
     for (const xmlNode* child = frame.node->children; child; child = child->next)
       if (child->type == XML_ELEMENT_NODE) frame.element->children.emplace_back();
@@ -96,7 +96,8 @@ std::string LastErrorReason(const char* fallback) {
   std::string reason = fallback;
   if (const xmlError* error = xmlGetLastError(); error && error->message) {
     reason = Trimmed(error->message);
-    if (error->line > 0) reason += " (line " + std::to_string(error->line) + ")";
+    if (error->line > 0)
+      reason += " (line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ")";
   }
   return platform::Utf8ToAnsi(reason);
 }
@@ -130,6 +131,11 @@ void SaveXmlDocumentUtf16(const std::string& text, const std::string& path) {
     throw ESettingsError(LastErrorReason("the document has no root element"));
   // libxml2 would write such a declaration so that it does not read back.
   RefuseUnsafeNamespaceNames(Convert(xmlDocGetRootElement(doc.get())));
+  // The saved declaration is always version 1.0, as on Windows: a version
+  // the text declared (a long "1.0111...") is written back in a form
+  // libxml2 then refuses to read.
+  xmlFree(const_cast<xmlChar*>(doc->version));
+  doc->version = xmlStrdup(reinterpret_cast<const xmlChar*>("1.0"));
   // The file is opened here, so that its failure carries the system's
   // reason rather than a line libxml2 prints by itself.
   std::FILE* file = std::fopen(path.c_str(), "wb");

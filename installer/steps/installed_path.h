@@ -15,4 +15,9 @@ namespace installer {
 MacroFolders RunMacroFolders(const TPalmInstaller& in);
 std::string ExpandInstalledPath(const TPalmInstaller& in, std::string_view text);
 
+// Raises Exception (CheckDestination) for the first PC file the run would
+// install whose destination is not a full path with this run's folders;
+// called before the run changes anything.
+void CheckRunDestinations(const TPalmInstaller& in);
+
 }  // namespace installer

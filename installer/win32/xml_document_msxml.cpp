@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <msxml2.h>
 #include <objbase.h>
+#include <shlwapi.h>
+#include <xmllite.h>
 
 #include <string>
 #include <vector>
@@ -103,11 +105,54 @@ void Convert(IXMLDOMNode* node, XmlElement& element, std::wstring& text, int dep
       text += childText;
     }
   }
-  const std::wstring trimmed = Trimmed(text);
-  element.text = platform::Ansi(trimmed);
+  element.text = platform::Ansi(text);
 }
 
-std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
+// Where the document stops being well-formed, as the system's streaming
+// reader (xmllite) finds it: MSXML under Wine reports no position of its
+// own. Zero when the reader is not there.
+struct TextPosition {
+  unsigned line = 0, column = 0;
+};
+
+constexpr int kMaxReaderNodes = 10000000;
+constexpr int kMaxReadsInPlace = 64;
+
+TextPosition ReaderStopPosition(const std::string& path) {
+  using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+  static const IID kReaderId = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+  TextPosition position;
+  const HMODULE library = LoadLibraryW(L"xmllite.dll");
+  if (!library) return position;
+  const auto create = reinterpret_cast<CreateReader>(reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReader")));
+  {
+    ComPtr<IStream> stream;
+    ComPtr<IXmlReader> reader;
+    if (create && SUCCEEDED(SHCreateStreamOnFileW(platform::Wide(path).c_str(), STGM_READ | STGM_SHARE_DENY_NONE,
+                                                  stream.Out())) &&
+        SUCCEEDED(create(kReaderId, reader.OutUntyped(), nullptr)) &&
+        SUCCEEDED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) &&
+        SUCCEEDED(reader->SetInput(stream.Get()))) {
+      // The reader is only asked where it stops; Wine's keeps answering at
+      // the end of a document cut short without moving on, which is where
+      // it stopped.
+      XmlNodeType type;
+      int still = 0;
+      for (int nodes = 0; nodes < kMaxReaderNodes && still < kMaxReadsInPlace && reader->Read(&type) == S_OK; ++nodes) {
+        UINT line = 0, column = 0;
+        if (FAILED(reader->GetLineNumber(&line)) || FAILED(reader->GetLinePosition(&column))) break;
+        still = line == position.line && column == position.column ? still + 1 : 0;
+        position = {line, column};
+      }
+      UINT line = 0, column = 0;
+      if (SUCCEEDED(reader->GetLineNumber(&line)) && SUCCEEDED(reader->GetLinePosition(&column))) position = {line, column};
+    }
+  }
+  FreeLibrary(library);
+  return position;
+}
+
+std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc, const std::string& path = "") {
   std::string reason;
   ComPtr<IXMLDOMParseError> error;
   if (SUCCEEDED(doc->get_parseError(error.Out())) && error) {
@@ -116,8 +161,19 @@ std::string ParseErrorReason(const ComPtr<IXMLDOMDocument>& doc) {
       const std::wstring trimmed = Trimmed(text.Get() ? std::wstring(text.Get(), SysStringLen(text.Get())) : L"");
       reason = platform::Ansi(trimmed);
     }
-    long line = 0;
-    if (SUCCEEDED(error->get_line(&line)) && line > 0) reason += " (line " + std::to_string(line) + ")";
+    if (reason.empty()) reason = "the document is not well-formed XML";
+    long line = 0, column = 0;
+    if (FAILED(error->get_line(&line)) || line <= 0 || FAILED(error->get_linepos(&column))) line = column = 0;
+    if (line == 0 && !path.empty()) {
+      const TextPosition stop = ReaderStopPosition(path);
+      line = static_cast<long>(stop.line);
+      column = static_cast<long>(stop.column);
+    }
+    if (line > 0) {
+      reason += " (line " + std::to_string(line);
+      if (column > 0) reason += ", column " + std::to_string(column);
+      reason += ")";
+    }
   }
   if (reason.empty()) reason = "the document is not well-formed XML";
   return reason;
@@ -192,7 +248,7 @@ XmlElement LoadXmlDocument(const std::string& path) {
   source.bstrVal = widePath.Get();
   VARIANT_BOOL loaded = VARIANT_FALSE;
   const HRESULT hr = doc->load(source, &loaded);
-  if (FAILED(hr) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc));
+  if (FAILED(hr) || loaded != VARIANT_TRUE) throw ESettingsError(ParseErrorReason(doc, path));
 
   ComPtr<IXMLDOMElement> root;
   if (FAILED(doc->get_documentElement(root.Out())) || !root)

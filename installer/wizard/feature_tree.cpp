@@ -58,6 +58,20 @@ const TCardSlot* CardWithSlot(const std::vector<TCardSlot>& cards, std::int16_t 
   return nullptr;
 }
 
+// The same for the first showing, every later user and every return to
+// the page: a file starts chosen only when its group says so and, under a
+// group node, the file too; the node of a single-file group stands for the
+// group and follows it alone.
+bool StartsChosen(const TFileGroup& group, const TPalmInstallerFile& file, bool singleFileGroup) {
+  return group.installByDefault && (singleFileGroup || file.installByDefault);
+}
+
+bool IsSingleFileNode(const TFeatureTree& tree, const TFeatureNode& node) {
+  for (const TFeatureNode& top : tree.nodes)
+    if (&top == &node) return true;
+  return false;
+}
+
 }  // namespace
 
 int FileImage(TChoice choice) { return static_cast<int>(choice); }
@@ -97,7 +111,7 @@ TFeatureTree BuildFeatureTree(const TPalmInstaller& in,
       const TPalmInstallerFile& file = in.installationFiles[files[0]];
       node.label = group.description + " (" + sizeText(fileSize(file)) + ")";
       node.info = TNodeInfo{static_cast<std::int32_t>(files[0]), BuiltCardSlot(file)};
-      if (!group.installByDefault)
+      if (!StartsChosen(group, file, true))
         node.image = FileImage(TChoice::DoNotInstall);
       else if (!GoesToHandheld(file))
         node.image = FileImage(TChoice::Pc);
@@ -116,7 +130,7 @@ TFeatureTree BuildFeatureTree(const TPalmInstaller& in,
       child.label = file.fileDescription;
       child.groupIndex = g;
       child.info = TNodeInfo{static_cast<std::int32_t>(index), BuiltCardSlot(file)};
-      if (!group.installByDefault || !file.installByDefault)
+      if (!StartsChosen(group, file, false))
         child.image = FileImage(TChoice::DoNotInstall);
       else if (!GoesToHandheld(file))
         child.image = GroupImage(TChoice::Pc);  // counts as PC until a user is applied
@@ -138,7 +152,7 @@ void ApplyCurrentUser(TFeatureTree& tree, const TPalmInstaller& in, bool userHas
   ForEachFileNode(tree, [&](TFeatureNode& node) {
     const TPalmInstallerFile& file = FileOf(in, node);
     TChoice choice = TChoice::Handheld;
-    if (!file.installByDefault)
+    if (!StartsChosen(in.fileGroups.at(node.groupIndex), file, IsSingleFileNode(tree, node)))
       choice = TChoice::DoNotInstall;
     else if (!GoesToHandheld(file))
       choice = TChoice::Pc;

@@ -63,6 +63,8 @@ const char kNoUsersText[] =
 const char kNoUsersCaption[] = "No Users Selected";
 const char kShortcutPathText[] = "Your Shorcut Path cannot contain invalid characters (/ : * ? < > | \").";
 const char kShortcutPathCaption[] = "Shortcut Path not valid";
+const char kInstallPathText[] = "Your Installation Path cannot contain invalid characters (/ : * ? < > | \").";
+const char kInstallPathCaption[] = "Installation Path not valid";
 const char kSettingsNotLoaded[] = "Installation Settings have not been loaded";
 
 std::span<const TWizardRoute> WizardRoutes() { return kRoutes; }

@@ -115,6 +115,10 @@ extern const char kNoUsersText[];
 extern const char kNoUsersCaption[];
 extern const char kShortcutPathText[];
 extern const char kShortcutPathCaption[];
+// The folder page's refusal of a folder Windows cannot make, in the same
+// words.
+extern const char kInstallPathText[];
+extern const char kInstallPathCaption[];
 extern const char kSettingsNotLoaded[];
 
 }  // namespace installer

@@ -30,6 +30,19 @@ TEST(HasInvalidPathChars, RefusesTheEightCharactersWindowsRefuses) {
     EXPECT_TRUE(HasInvalidPathChars(text)) << text;
 }
 
+TEST(HasInvalidFolderPathChars, TheDrivesColonIsTheOnlyOneAllowed) {
+  struct Case {
+    const char* path;
+    bool invalid;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Ventara", false}, {"d:\\", false},      {"\\\\office\\share\\V", false},
+      {"C:\\Bad|Name", true},                 {"C:\\a:b", true},    {"C:\\what?", true},
+      {"C:\\\"quoted\"", true},              {"1:\\x", true},      {"C:/Ventara", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasInvalidFolderPathChars(c.path), c.invalid) << c.path;
+}
+
 TEST(NormalizeKeyPath, OneBackslashAtEachEnd) {
   struct Case {
     const char* path;

@@ -25,6 +25,21 @@ struct FailureCase {
 const std::string kPrefix = "Error in Installation Settings: ";
 const std::string kFilePrefix = "Error loading installation file from XML Node: ";
 
+std::string Named(const std::string& productName) {
+  return "<installation><productName>" + productName + "</productName>"
+         "<installationFile><fileName>ventcond.dll</fileName></installationFile></installation>";
+}
+
+std::string NameFault(const std::string& productName, const std::string& reason) {
+  return kPrefix + "Product Name \"" + productName +
+         "\" cannot name the uninstall record and the Windows programs entry: " + reason + ".";
+}
+
+std::string Destined(const std::string& destination) {
+  return "<installation><productName>Ventara</productName><installationFile><fileName>ventcond.dll</fileName>" +
+         destination + "</installationFile></installation>";
+}
+
 std::vector<FailureCase> Cases() {
   const std::string conduit = "<conduit><fileName>ventcond.dll</fileName><creatorID>TRvk</creatorID>"
                               "<priority>2</priority></conduit>";
@@ -90,6 +105,33 @@ std::vector<FailureCase> Cases() {
                                                 "<integerValue>18 000</integerValue></port></registryChanges>"),
        {"ventcond.dll"},
        kPrefix + "Error loading registry settings from XML Node: \"18 000\" is not a valid integer value"},
+      // A product name that cannot name the record file or the Uninstall
+      // key is refused before anything is installed.
+      {"product name with markup characters", Named("Bad&lt;Name&gt;"), {"ventcond.dll"},
+       NameFault("Bad<Name>", "it holds the character <, which a file name cannot hold")},
+      {"product name of 302 characters", Named(std::string(302, 'V')), {"ventcond.dll"},
+       NameFault(std::string(302, 'V'), "it is 302 characters long, at most 200 are allowed")},
+      {"product name reaching the folder above", Named("..\\Ventara"), {"ventcond.dll"},
+       NameFault("..\\Ventara", "it holds the character \\, which a file name cannot hold")},
+      {"product name with a trailing blank", Named("Ventara "), {"ventcond.dll"},
+       NameFault("Ventara ", "it ends with a blank or a full stop, which a file name cannot end with")},
+      {"product name with a trailing full stop", Named("Ventara."), {"ventcond.dll"},
+       NameFault("Ventara.", "it ends with a blank or a full stop, which a file name cannot end with")},
+      // Destinations that are not a full folder, where loading knows every
+      // folder they name.
+      {"empty destination", Destined("<destination></destination>"), {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\" is empty"},
+      {"empty destination element", Destined("<destination/>"), {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\" is empty"},
+      {"relative destination", Destined("<destination>Ventara\\bin</destination>"), {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\", \"Ventara\\bin\", is not a full path"},
+      {"destination at the current drive's root", Destined("<destination>\\Ventara</destination>"), {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\", \"\\Ventara\", is not a full path"},
+      {"misspelt macro", Destined("<destination>$PROGFILEDIR\\Ventara</destination>"), {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\", \"$PROGFILEDIR\\Ventara\", is not a full path"},
+      {"macro of the installation folder only", Destined("<destination>$PROGFILESDIR\\Ventara</destination>"),
+       {"ventcond.dll"},
+       kPrefix + "The destination of installation file \"ventcond.dll\", \"$PROGFILESDIR\\Ventara\", is not a full path"},
   };
 }
 
@@ -121,6 +163,10 @@ TEST(LoadSettingsFailures, AParseErrorGivesTheParsersOwnMessageUnwrapped) {
     const std::string message = e.what();
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("Error in Installation Settings"), std::string::npos) << message;
+    // After the parser's own words, where it found the fault: the body is
+    // the document's second line, cut short at its end tag.
+    EXPECT_NE(message.find(" (line 2, column "), std::string::npos) << message;
+    EXPECT_NE(message.find(" (line 2, column "), 0u) << message;
   }
 }
 

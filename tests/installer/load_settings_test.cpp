@@ -268,6 +268,51 @@ TEST(LoadSettings, AFullPathStaysAndARelativeOneIsTheInstallersFolder) {
   EXPECT_EQ(in.sourceFolder + "Ventara.prc", folder.File("Ventara.prc"));
 }
 
+TEST(LoadSettings, TextValuesKeepTheirBlanksAndOtherKindsIgnoreThem) {
+  SettingsFolder folder;
+  const std::string path = folder.Write(
+      "<i><productName> Ventara</productName><silentMode>\n  true\n</silentMode>"
+      "<registryChanges><port><hivePath>Software\\V</hivePath><Name>Padded</Name><valueType>stringValue"
+      "</valueType><stringValue>  padded  </stringValue></port><count><Name>N</Name>"
+      "<integerValue> 7 </integerValue></count></registryChanges>"
+      "<installationFile><fileName>ventcond.dll</fileName><destination>$SYSDIR</destination>"
+      "<fileDescription>two  words </fileDescription><conduit><fileName>ventcond.dll</fileName>"
+      "<creatorID>TRvk</creatorID><priority>2</priority><name> </name></conduit></installationFile></i>",
+      {"ventcond.dll"});
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(path);
+  EXPECT_EQ(in.productName, " Ventara");
+  EXPECT_TRUE(in.silentMode);
+  ASSERT_EQ(in.registryChanges.size(), 2u);
+  EXPECT_EQ(in.registryChanges[0].stringValue, "  padded  ");
+  EXPECT_EQ(in.registryChanges[1].integerValue, 7);
+  ASSERT_EQ(in.installationFiles.size(), 1u);
+  EXPECT_EQ(in.installationFiles[0].fileDescription, "two  words  (0 bytes)");
+  ASSERT_TRUE(in.installationFiles[0].conduit);
+  EXPECT_EQ(in.installationFiles[0].conduit->name, " ");  // a title of one blank
+}
+
+TEST(LoadSettings, DestinationsThatAreFullOrKnownOnlyAtTheRunLoad) {
+  const char* destinations[] = {"$SYSDIR", "$windir\\fonts", "C:\\Ventara", "\\\\office\\share",
+                                "$PALM_DEVICE", "$USERINSTALLDIR", "$HOTSYNCDIR\\x", "$PALMUSERDIR\\x",
+                                "relative but only run"};
+  for (const char* destination : destinations) {
+    SCOPED_TRACE(destination);
+    SettingsFolder folder;
+    const bool runOnly = std::string(destination) == "relative but only run";
+    const std::string path = folder.Write(
+        std::string("<i><productName>V</productName><installationFile><fileName>a.exe</fileName><destination>") +
+            destination + "</destination>" +
+            (runOnly ? "<executeAfterInstallation><doNotInstall>true</doNotInstall></executeAfterInstallation>" : "") +
+            "</installationFile></i>",
+        {"a.exe"});
+    TPalmInstaller in;
+    folder.Prepare(in);
+    EXPECT_NO_THROW(in.LoadSettings(path));
+  }
+}
+
 // UTF-16 little-endian with its byte-order mark, from UTF-8 source text
 // (every character of the fixtures is in the Basic Multilingual Plane).
 std::string Utf16Le(const std::string& utf8) {

@@ -98,6 +98,22 @@ TEST(UninstallRecordText, IsSavedAsUtf16UnderItsDeclarationAndReadsBack) {
   EXPECT_EQ(root.children.back().text, "C:\\Palm");
 }
 
+TEST(UninstallRecordText, WhateverVersionTheTextDeclaresTheFileDeclaresOneAndReadsBack) {
+  TempDir temp;
+  for (const char* version : {"1.0", "1.1", "1.0111111111111111111"}) {
+    SCOPED_TRACE(version);
+    const std::string path = temp.File("Ventara.un0");
+    SaveXmlDocumentUtf16(std::string("<?xml version=\"") + version +
+                             "\" encoding=\"UTF-16\"?><Uncorvane><hotSyncPath>C:\\Palm\\</hotSyncPath></Uncorvane>",
+                         path);
+    const std::string head = "\xFF\xFE" + Utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    EXPECT_EQ(ReadBytes(path).substr(0, head.size()), head);
+    const XmlElement root = LoadXmlDocument(path);
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].text, "C:\\Palm\\");
+  }
+}
+
 TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
   const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;"};
   for (const char* value : values) {

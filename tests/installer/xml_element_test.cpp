@@ -17,16 +17,18 @@ XmlElement Parse(const std::string& body) {
   return LoadXmlDocument(folder.Write(body));
 }
 
-TEST(XmlElement, TextsAreTrimmedAndGatheredFromTextAndCdata) {
+TEST(XmlElement, TextsKeepTheirBlanksAndAreGatheredFromTextAndCdata) {
   const XmlElement root = Parse("<r><!-- note --><a>  spaced\n </a><b><![CDATA[x<y]]></b><c>one<d>two</d></c>"
                                 "<?pi ignored?><e attribute=\"not read\"/></r>");
   EXPECT_EQ(root.name, "r");
   ASSERT_EQ(root.children.size(), 4u) << "elements only";
-  EXPECT_EQ(DirectChildText(root, "a"), "spaced");
+  EXPECT_EQ(DirectChildText(root, "a"), "  spaced\n ");
   EXPECT_EQ(DirectChildText(root, "b"), "x<y");
   EXPECT_EQ(DirectChildText(root, "c"), "onetwo");
   EXPECT_EQ(DirectChildText(root, "e"), "");
   EXPECT_EQ(DirectChildText(root, "missing"), "");
+  // A blank alone is a value too, not an empty element.
+  EXPECT_EQ(DirectChildText(Parse("<r><a> </a></r>"), "a"), " ");
 }
 
 TEST(XmlElement, LookupsFindNamesAtAnyDepthButReadTheDirectChild) {
@@ -52,9 +54,11 @@ TEST(ValueKinds, Booleans) {
     const char* text;
     bool value;
   } accepted[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"false", false}, {"FaLsE", false},
-                  {"1", true},    {"0", false},   {"-1", true},   {"+0", false},    {"0042", true}};
+                  {"1", true},    {"0", false},   {"-1", true},   {"+0", false},    {"0042", true},
+                  // The document's layout around a value is not part of it.
+                  {" 1", true},   {"\n  false\n", false}};
   for (const auto& c : accepted) EXPECT_EQ(BooleanValue(c.text), c.value) << c.text;
-  for (const char* text : {"", "yes", "no", "on", "t", "1.0", " 1", "truee", "-", "0x1"}) {
+  for (const char* text : {"", "yes", "no", "on", "t", "1.0", "1 1", "truee", "-", "0x1", " "}) {
     try {
       BooleanValue(text);
       ADD_FAILURE() << "accepted \"" << text << "\"";

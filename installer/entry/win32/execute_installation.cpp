@@ -26,6 +26,9 @@ public:
   void ShowAction(const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ProcessPendingEvents() override { ui_.ProcessPendingEvents(); }
+  void ShowError(const std::string& text, const std::string& caption) override {
+    ui_.ShowMessage(text, caption, TBoxIcon::Error);
+  }
   bool CancelRequested() override { return false; }
 
 private:
@@ -86,7 +89,10 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
   }
   if (wizard == TWizardOutcome::Cancelled)
     return in.runFailed ? TInstallationOutcome::Failed : TInstallationOutcome::Cancelled;
-  return OfferRestart(in, ui);
+  // A run that went on past a failed step (the uninstall record) ends as
+  // failed once the restart it may need has been offered.
+  const TInstallationOutcome outcome = OfferRestart(in, ui);
+  return in.runFailed && outcome == TInstallationOutcome::Installed ? TInstallationOutcome::Failed : outcome;
 }
 
 int ExitCodeFor(TInstallationOutcome outcome) {

@@ -27,7 +27,9 @@ UINT IconFlag(TBoxIcon icon) {
 
 TBoxAnswer TWindowsInstallerUi::ShowMessage(const std::string& text, const std::string& caption, TBoxIcon icon,
                                             TBoxButtons buttons) {
-  const UINT flags = IconFlag(icon) | (buttons == TBoxButtons::YesNo ? MB_YESNO : MB_OK) | MB_SETFOREGROUND;
+  UINT flags = IconFlag(icon) | MB_SETFOREGROUND;
+  if (buttons == TBoxButtons::YesNo) flags |= MB_YESNO;
+  if (buttons == TBoxButtons::YesNoDefaultNo) flags |= MB_YESNO | MB_DEFBUTTON2;
   const int answer = MessageBoxW(GetActiveWindow(), platform::Wide(text).c_str(), platform::Wide(caption).c_str(), flags);
   if (answer == IDYES) return TBoxAnswer::Yes;
   if (answer == IDNO) return TBoxAnswer::No;

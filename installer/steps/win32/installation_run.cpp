@@ -11,6 +11,7 @@
 #include "installer/choice_queries.h"
 #include "installer/corvane_types.h"
 #include "installer/run_rules.h"
+#include "installer/steps/installed_path.h"
 #include "installer/source_path.h"
 #include "installer/steps/win32/hotsync_restart.h"
 #include "installer/steps/win32/install_file.h"
@@ -57,6 +58,13 @@ bool InstallFiles(TPalmInstaller& in, TProgressView& progress) {
   return true;
 }
 
+// Each in its own box, and the run goes on: what the record could not
+// save does not undo what was installed. The run still counts as failed.
+void ReportRecordFailures(TPalmInstaller& in, TProgressView& progress, const std::vector<std::string>& failures) {
+  for (const std::string& failure : failures) progress.ShowError(failure, "Corvane Error");
+  if (!failures.empty()) in.runFailed = true;
+}
+
 void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) {
   if (!in.javaInstallerFile.empty()) {
     progress.ShowAction("Now installing the Palm Java Conduit engine");
@@ -86,13 +94,16 @@ void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) 
 
   in.WriteLog("progress form: generating uninstaller");
   recordWritten = true;
-  WriteUninstallRecord(in);
+  ReportRecordFailures(in, progress, WriteUninstallRecord(in));
   progress.ShowStatus("Installation Complete");
 }
 
 }  // namespace
 
 TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
+  // Refused before anything is changed: a relative folder would be made
+  // below whatever folder the installer happened to start in.
+  CheckRunDestinations(in);
   bool recordWritten = false;
   try {
     in.WriteLog("initializing progress form");
@@ -117,7 +128,7 @@ TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
   }
   if (recordWritten) return TRunOutcome::Completed;
   in.WriteLog("progress form: generating uninstaller");
-  WriteUninstallRecord(in);
+  ReportRecordFailures(in, progress, WriteUninstallRecord(in));
   return TRunOutcome::Cancelled;
 }
 

@@ -144,10 +144,6 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
 
 }  // namespace
 
-void WriteUninstallRecord(TPalmInstaller& in) {
-  std::string report;
-  for (const std::string& failure : FinishRecord(in)) report += (report.empty() ? "" : "\n") + failure;
-  if (!report.empty()) throw EInstallationError(report);
-}
+std::vector<std::string> WriteUninstallRecord(TPalmInstaller& in) { return FinishRecord(in); }
 
 }  // namespace installer

@@ -2,6 +2,9 @@
 // Finishing the uninstall record at the end of an installation: saved in
 // the system folder, the installer's copy beside it, and the product's
 // entry in the Windows programs list.
+#include <string>
+#include <vector>
+
 class TPalmInstaller;
 
 namespace installer {
@@ -12,9 +15,9 @@ namespace installer {
 // free), writes the programs-list entry naming it and copies the installer
 // into the system folder, counting the copy as shared. A step that fails
 // does not stop the later ones, so that whatever can be saved is; the
-// steps that failed are then reported together as one EInstallationError
-// holding their messages, one a line. Raises at once, before anything is
+// messages of the steps that failed are returned in order, one each, for
+// the run to show in a box of its own. Raises at once, before anything is
 // written, only when the record's text itself cannot be parsed.
-void WriteUninstallRecord(TPalmInstaller& in);
+std::vector<std::string> WriteUninstallRecord(TPalmInstaller& in);
 
 }  // namespace installer

@@ -128,6 +128,9 @@ void FeaturePage::Prepare() {
   for (const TInstallerUser& user : in_.installerUsers)
     SendMessageW(users, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(user.userName).c_str()));
   SendMessageW(users, CB_SETCURSEL, 0, 0);
+  // Shown, never chosen by hand: the page itself walks the users in order,
+  // and a user picked out of turn would leave those above without choices.
+  EnableWindow(users, FALSE);
   ApplyCurrentUser();
   if (!built_) BuildTree();
 }
@@ -222,6 +225,25 @@ std::optional<TNodePath> FeaturePage::SelectedPath() const {
 
 LRESULT CALLBACK FeaturePage::TreeMouse(HWND tree, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR self) {
+  // Enter belongs to the tree, so that it never presses "Next >" and starts
+  // the run while the person is choosing.
+  if (message == WM_GETDLGCODE && lParam) {
+    const MSG* pending = reinterpret_cast<const MSG*>(lParam);
+    if (pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN)
+      return DefSubclassProc(tree, message, wParam, lParam) | DLGC_WANTMESSAGE;
+  }
+  // Shift+F10 and the Menu key: the selected node's menu beside its image.
+  // Taken as the keys come, since not every tree view turns them into the
+  // keyboard's context-menu message (Wine's does not); that message too.
+  const bool shiftF10 = message == WM_SYSKEYDOWN && wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000);
+  const bool menuKey = (message == WM_KEYUP || message == WM_SYSKEYUP) && wParam == VK_APPS;
+  if (shiftF10 || menuKey || (message == WM_CONTEXTMENU && lParam == -1)) {
+    reinterpret_cast<FeaturePage*>(self)->KeyboardMenu();
+    return 0;
+  }
+  if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_APPS) return 0;
+  // F10 let go after Shift+F10 would start the window's menu mode.
+  if (message == WM_SYSKEYUP && wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) return 0;
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
     auto* page = reinterpret_cast<FeaturePage*>(self);
     page->lastPress_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -243,8 +265,34 @@ void FeaturePage::Clicked(bool rightButton) {
     TrackPopupMenu(rightClickMenu_, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr);
     return;
   }
+  HMENU menu = PrepareMenuOfSelected();
+  if (!menu) return;
+  RECT text{};
+  if (!TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &text, TRUE)) return;
+  if (lastPress_.x < text.left - kImageWidth || lastPress_.x >= text.left || lastPress_.y < text.top ||
+      lastPress_.y >= text.bottom)
+    return;
+  OpenMenuBesideImage(menu, text);
+}
+
+void FeaturePage::KeyboardMenu() {
+  HWND tree = Item(IDC_FEATURE_TREE);
+  HMENU menu = PrepareMenuOfSelected();
+  RECT text{};
+  if (menu && TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &text, TRUE)) OpenMenuBesideImage(menu, text);
+}
+
+// Below the node's image; the tree's right-click menu becomes the same.
+void FeaturePage::OpenMenuBesideImage(HMENU menu, const RECT& nodeText) {
+  rightClickMenu_ = menu;
+  POINT at{nodeText.left - kImageWidth / 2, nodeText.bottom};
+  ClientToScreen(Item(IDC_FEATURE_TREE), &at);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr);
+}
+
+HMENU FeaturePage::PrepareMenuOfSelected() {
   std::optional<TNodePath> path = SelectedPath();
-  if (!path) return;  // the root does nothing
+  if (!path) return nullptr;  // the root does nothing
   const TFeatureNode& node = NodeAt(tree_, *path);
   HMENU menu = nullptr;
   if (!node.children.empty()) {
@@ -264,16 +312,7 @@ void FeaturePage::Clicked(bool rightButton) {
     EnableCommand(fileMenu_.Get(), IDM_FILE_DO_NOT_INSTALL, s.doNotInstall);
     menu = fileMenu_.Get();
   }
-  if (!menu) return;
-  RECT text{};
-  if (!TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &text, TRUE)) return;
-  if (lastPress_.x < text.left - kImageWidth || lastPress_.x >= text.left || lastPress_.y < text.top ||
-      lastPress_.y >= text.bottom)
-    return;
-  rightClickMenu_ = menu;
-  POINT at{text.left - kImageWidth / 2, text.bottom};
-  ClientToScreen(tree, &at);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr);
+  return menu;
 }
 
 void FeaturePage::Choose(int id) {

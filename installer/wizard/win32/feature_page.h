@@ -53,6 +53,11 @@ private:
   void RemoveCardItems();
   void InsertCardItems();
   void Clicked(bool rightButton);
+  // Enables the items of the selected node's menu; that menu, or nullptr
+  // for the root or no node.
+  HMENU PrepareMenuOfSelected();
+  void KeyboardMenu();
+  void OpenMenuBesideImage(HMENU menu, const RECT& nodeText);
   void Choose(int id);
   std::optional<TNodePath> SelectedPath() const;
   static LRESULT CALLBACK TreeMouse(HWND tree, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);

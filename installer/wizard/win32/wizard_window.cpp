@@ -39,6 +39,47 @@ constexpr char kErrorCaption[] = "Corvane";
 // style, so that a wizard hidden for the run still knows).
 bool Usable(HWND button) { return IsWindowEnabled(button) && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE); }
 
+// The room a label keeps free at its right edge: the font Wine picks may
+// draw a line a little wider than it measured it, and a label would cut
+// the last letter off.
+int LabelRoom(HDC dc) {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  return metrics.tmAveCharWidth;
+}
+
+// The welcome panel's labels wrap their text short of their right edge,
+// by LabelRoom, and draw it there on white.
+LRESULT CALLBACK RoomyLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message != WM_PAINT) return DefSubclassProc(label, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(label, &paint);
+  RECT area;
+  GetClientRect(label, &area);
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  area.right -= LabelRoom(dc);
+  const std::wstring text = win32_kit::WindowText(label);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+  SelectObject(dc, font);
+  EndPaint(label, &paint);
+  return 0;
+}
+
+// The height `label` needs for its text wrapped as RoomyLabel wraps it.
+int RoomyHeight(HWND label, HFONT font, int width) {
+  const std::wstring text = win32_kit::WindowText(label);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT needed{0, 0, width - LabelRoom(dc), 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return needed.bottom;
+}
+
 }  // namespace
 
 const wchar_t TfrmInstallationWizard::kCaption[] = L"Quillon Corvane Wizard";
@@ -113,6 +154,7 @@ void TfrmInstallationWizard::OnInit() {
   SendMessageW(GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE), WM_SETFONT,
                reinterpret_cast<WPARAM>(welcomeFont_.Get()), FALSE);
   for (auto [id, area] : {std::pair{IDC_WELCOME_TITLE, &welcomeTitleArea_}, std::pair{IDC_WELCOME_TEXT, &welcomeTextArea_}}) {
+    SetWindowSubclass(GetDlgItem(welcome_->Handle(), id), RoomyLabel, 1, 0);
     GetWindowRect(GetDlgItem(welcome_->Handle(), id), area);
     MapWindowPoints(nullptr, welcome_->Handle(), reinterpret_cast<POINT*>(area), 2);
   }
@@ -141,11 +183,33 @@ void TfrmInstallationWizard::OnInit() {
       SetItemText(IDC_WIZARD_NEXT, L"OK");
     }
   }
+  // Tab runs through the page's controls first, then the buttons: the
+  // buttons go last in the window's order, which is the order of Tab.
+  for (int id : {IDC_WIZARD_BACK, IDC_WIZARD_NEXT, IDCANCEL})
+    SetWindowPos(Item(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   try {
     ShowPage(first);
   } catch (const std::exception& failure) {
     Report(failure);
   }
+}
+
+// The keyboard goes to the page just shown: its first control that takes
+// Tab, else the default button, else Cancel; never to a control of a page
+// now hidden or a button just disabled.
+void TfrmInstallationWizard::FocusPage() {
+  if (finished_ || !Handle() || !IsWindow(Handle())) return;
+  const auto usable = [](HWND control) {
+    return control && IsWindowVisible(control) && IsWindowEnabled(control) &&
+           (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP);
+  };
+  HWND target = nullptr;
+  if (HWND panel = PanelOf(currentPage_); panel && IsWindowVisible(panel) && panel != welcome_->Handle())
+    for (HWND control = GetWindow(panel, GW_CHILD); control && !target; control = GetWindow(control, GW_HWNDNEXT))
+      if (usable(control)) target = control;
+  if (!target && Usable(Item(IDC_WIZARD_NEXT))) target = Item(IDC_WIZARD_NEXT);
+  if (!target && Usable(Item(IDCANCEL))) target = Item(IDCANCEL);
+  if (target) SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 HWND TfrmInstallationWizard::PanelOf(TWizardPage page) const {
@@ -201,17 +265,8 @@ void TfrmInstallationWizard::ShowWizardPanel(win32_kit::Dialog& content, const T
 void TfrmInstallationWizard::FitWelcomeTexts() {
   HWND title = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE);
   HWND text = GetDlgItem(welcome_->Handle(), IDC_WELCOME_TEXT);
-  const int length = GetWindowTextLengthW(title);
-  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(title, caption.data(), length + 1);
-  RECT needed{0, 0, welcomeTitleArea_.right - welcomeTitleArea_.left, 0};
-  HDC dc = GetDC(title);
-  HGDIOBJ font = SelectObject(dc, welcomeFont_.Get());
-  DrawTextW(dc, caption.c_str(), length, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, font);
-  ReleaseDC(title, dc);
-
-  const int extra = std::max(0, static_cast<int>(needed.bottom - (welcomeTitleArea_.bottom - welcomeTitleArea_.top)));
+  const int needed = RoomyHeight(title, welcomeFont_.Get(), welcomeTitleArea_.right - welcomeTitleArea_.left);
+  const int extra = std::max(0, needed - static_cast<int>(welcomeTitleArea_.bottom - welcomeTitleArea_.top));
   MoveWindow(title, welcomeTitleArea_.left, welcomeTitleArea_.top, welcomeTitleArea_.right - welcomeTitleArea_.left,
              welcomeTitleArea_.bottom - welcomeTitleArea_.top + extra, FALSE);
   RECT panel;
@@ -301,6 +356,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       Finish(false);
       break;
   }
+  FocusPage();
 }
 
 void TfrmInstallationWizard::Go(const TNavigation& route) {
@@ -338,6 +394,10 @@ bool TfrmInstallationWizard::CheckPage() {
       return LicencePageAccepts(message_->LicenceShown(), message_->AcceptSelected());
     case TWizardPage::InstallFolder:
       in_->installationDirectory = folder_->ChosenFolder();
+      if (HasInvalidFolderPathChars(in_->installationDirectory)) {
+        ui_.ShowMessage(kInstallPathText, kInstallPathCaption, TBoxIcon::Error);
+        return false;
+      }
       return PathDriveExists(in_->installationDirectory);
     case TWizardPage::Features:
       return features_->Check();
@@ -349,7 +409,8 @@ bool TfrmInstallationWizard::CheckPage() {
         case TUserSelectionVerdict::Fail:
           return false;
         case TUserSelectionVerdict::AskNoUsers:
-          return ui_.ShowMessage(kNoUsersText, kNoUsersCaption, TBoxIcon::Question, TBoxButtons::YesNo) ==
+          // Enter keeps the person on the page: Yes installs for nobody.
+          return ui_.ShowMessage(kNoUsersText, kNoUsersCaption, TBoxIcon::Question, TBoxButtons::YesNoDefaultNo) ==
                  TBoxAnswer::Yes;
       }
       return false;
@@ -492,6 +553,10 @@ void TfrmInstallationWizard::ShowAction(const std::string& text) {
 void TfrmInstallationWizard::ShowStatus(const std::string& text) {
   SetDlgItemTextW(progress_->Handle(), IDC_PROGRESS_STATUS, Wide(text).c_str());
   UpdateWindow(progress_->Handle());
+}
+
+void TfrmInstallationWizard::ShowError(const std::string& text, const std::string& caption) {
+  ui_.ShowMessage(text, caption, TBoxIcon::Error);
 }
 
 void TfrmInstallationWizard::ProcessPendingEvents() {

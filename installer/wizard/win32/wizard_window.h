@@ -68,6 +68,7 @@ public:
   void ShowAction(const std::string& text) override;
   void ShowStatus(const std::string& text) override;
   void ProcessPendingEvents() override;
+  void ShowError(const std::string& text, const std::string& caption) override;
   bool CancelRequested() override { return cancelRequested_; }
 
   static const wchar_t kCaption[];
@@ -80,6 +81,7 @@ protected:
 private:
   void Layout();
   void ShowPage(TWizardPage page);
+  void FocusPage();
   void ShowWizardPanel(win32_kit::Dialog& content, const TPageHeading& heading);
   void FitWelcomeTexts();
   void NextClicked();

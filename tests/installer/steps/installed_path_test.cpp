@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/corvane_types.h"
+#include "platform/exception.h"
 
 namespace installer {
 namespace {
@@ -28,6 +29,53 @@ TEST(ExpandInstalledPath, TakesTheRunsFoldersFromTheInstaller) {
       {"$PALMUSERDIR\\x", "$PALMUSERDIR\\x"},    // expanded per user afterwards
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandInstalledPath(in, c.text), c.expanded) << c.text;
+}
+
+TEST(CheckRunDestinations, RefusesAPcFileTheRunWouldPutBelowTheCurrentFolder) {
+  struct Case {
+    const char* what;
+    const char* installationDirectory;
+    const char* destination;
+    bool chosen;
+    const char* message;  // empty: passes
+  };
+  const Case cases[] = {
+      {"the installation folder as chosen", "D:\\Apps\\Ventara", "$USERINSTALLDIR\\bin", true, ""},
+      {"each user's Palm folder", "", "$PALMUSERDIR\\Ventara", true, ""},
+      {"the HotSync folder", "", "$HOTSYNCDIR", true, ""},
+      {"a relative installation folder", "Ventara", "$USERINSTALLDIR",  true,
+       "The destination of installation file \"a.exe\", \"$USERINSTALLDIR\", is not a full path (it expands to "
+       "\"Ventara\\\")"},
+      {"an empty installation folder", "", "$USERINSTALLDIR\\bin", true,
+       "The destination of installation file \"a.exe\", \"$USERINSTALLDIR\\bin\", is not a full path (it expands "
+       "to \"\\bin\")"},
+      {"a file the person did not choose", "", "$USERINSTALLDIR\\bin", false, ""},
+      {"a file for the handheld", "", "$palm_device", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPalmInstaller in;
+    in.loadFolders = {};
+    in.loadFolders.systemFolder = "C:\\windows\\system32";
+    in.hotSyncDirectory = "C:\\Palm\\";
+    in.installationDirectory = c.installationDirectory;
+    TPalmInstallerFile file;
+    file.fileName = "a.exe";
+    file.destination = c.destination;
+    file.ungrouped = c.chosen;
+    file.fileGroup = c.chosen ? 0 : 1;
+    in.installationFiles.push_back(std::move(file));
+    if (*c.message == '\0') {
+      EXPECT_NO_THROW(CheckRunDestinations(in));
+    } else {
+      try {
+        CheckRunDestinations(in);
+        ADD_FAILURE() << "passed";
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+    }
+  }
 }
 
 }  // namespace

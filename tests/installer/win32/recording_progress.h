@@ -22,6 +22,9 @@ public:
   void ShowAction(const std::string& text) override { shown.push_back("action " + text); }
   void ShowStatus(const std::string& text) override { shown.push_back("status " + text); }
   void ProcessPendingEvents() override { ++pendingEventCalls; }
+  void ShowError(const std::string& text, const std::string& caption) override {
+    shown.push_back("error " + caption + ": " + text);
+  }
   bool CancelRequested() override { return questions++ == cancelAtQuestion; }
 };
 

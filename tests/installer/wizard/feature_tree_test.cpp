@@ -97,12 +97,33 @@ TEST_F(FeatureTreeTest, ApplyingAUserResetsChoicesAndGroupImages) {
 
   ApplyCurrentUser(tree, in, /*userHasCard=*/true);
   // Extras: first child PC, then a handheld and a card child: the group
-  // shows PC. Databases: its files are on by default, both handheld.
-  EXPECT_EQ(Images(), (std::vector<int>{1, 0, 0, 1, 2, 1, 1, 1, 3}));
+  // shows PC. Databases, off by default, stays off as when the tree was
+  // built, and Docs follows its group as then: every user starts alike.
+  EXPECT_EQ(Images(), (std::vector<int>{1, 0, 0, 1, 2, 3, 3, 3, 0}));
   EXPECT_EQ(tree.nodes[2].children[0].info->cardSlot, -1);
 
   ApplyCurrentUser(tree, in, /*userHasCard=*/false);
   EXPECT_EQ(tree.nodes[1].children[2].image, 3);  // no card to force it onto
+}
+
+TEST_F(FeatureTreeTest, EveryUserStartsWithTheChoicesOfTheFirstShowing) {
+  const std::vector<int> built = Images();
+  for (bool userHasCard : {true, false}) {
+    ApplyCurrentUser(tree, in, userHasCard);
+    std::vector<int> applied = Images();
+    // Only what a user's handheld decides may differ: the card-only file
+    // without a card, and the PC image a group node's PC child is built
+    // with (8, the PC choice) becoming the file image 0.
+    for (std::size_t i = 0; i < applied.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (built[i] == 8 && applied[i] == 0) continue;
+      if (!userHasCard && i == 4) {
+        EXPECT_EQ(applied[i], 3);
+        continue;
+      }
+      EXPECT_EQ(applied[i], built[i]);
+    }
+  }
 }
 
 TEST_F(FeatureTreeTest, GroupImageRules) {

@@ -283,6 +283,32 @@ TEST(ExecuteInstallation, ASilentRunThatFailsShowsWhyAndEndsAsFailed) {
   EXPECT_EQ(ui.restarts, 0);
 }
 
+TEST(ExecuteInstallation, ARecordThatCannotBeSavedOrRegisteredIsToldInABoxEachAndTheRunGoesOn) {
+  // A name longer than a file name and a registry key may be: neither the
+  // record nor the programs-list entry can be made (loading refuses such a
+  // name; it is set afterwards to reach the writer's own failures).
+  install_testing::TestProduct product(std::string(260, 'x'));
+  SettingsFolder folder;
+  TPalmInstaller in;
+  folder.Prepare(in);
+  in.LoadSettings(folder.Write("<installation><productName>x</productName><silentMode>1</silentMode>"
+                               "<installationFile><fileName>a.txt</fileName><destination>" +
+                                   folder.File("installed") + "</destination></installationFile></installation>",
+                               {"a.txt"}));
+  product.Prepare(in);
+  RecordingUi ui;
+  const TInstallationOutcome outcome = ExecuteInstallation(in, ui);
+  EXPECT_EQ(outcome, TInstallationOutcome::Failed);
+  EXPECT_TRUE(platform::FileExists(folder.File("installed\\a.txt"))) << "the files stay installed";
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  const char* texts[] = {"Unable to save uninstall information", "Unable to write uninstall information to registry"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(ui.boxes[i].text, texts[i]);
+    EXPECT_EQ(ui.boxes[i].caption, "Corvane Error");
+    EXPECT_EQ(ui.boxes[i].icon, TBoxIcon::Error);
+  }
+}
+
 TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
   SettingsFolder folder;
   TPalmInstaller in;

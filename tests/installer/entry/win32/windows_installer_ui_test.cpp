@@ -17,10 +17,13 @@ TEST(WindowsInstallerUi, ABoxShowsTheAnsiTextAndGivesBackTheButtonPressed) {
     TBoxButtons buttons;
     int press;
     TBoxAnswer answer;
+    int defaultButton;  // the one Enter presses
   } cases[] = {
-      {TBoxButtons::YesNo, IDYES, TBoxAnswer::Yes},
-      {TBoxButtons::YesNo, IDNO, TBoxAnswer::No},
-      {TBoxButtons::Ok, IDOK, TBoxAnswer::Ok},
+      {TBoxButtons::YesNo, IDYES, TBoxAnswer::Yes, IDYES},
+      {TBoxButtons::YesNo, IDNO, TBoxAnswer::No, IDYES},
+      {TBoxButtons::YesNoDefaultNo, IDYES, TBoxAnswer::Yes, IDNO},
+      {TBoxButtons::YesNoDefaultNo, IDNO, TBoxAnswer::No, IDNO},
+      {TBoxButtons::Ok, IDOK, TBoxAnswer::Ok, IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press);
@@ -37,6 +40,8 @@ TEST(WindowsInstallerUi, ABoxShowsTheAnsiTextAndGivesBackTheButtonPressed) {
     EXPECT_EQ(box.text, "Установить Вентара?\n\rnext line");
     const int absent = c.buttons == TBoxButtons::Ok ? IDYES : IDOK;
     EXPECT_EQ(GetDlgItem(box.window, absent), nullptr) << "the box has only the buttons asked for";
+    const LONG style = GetWindowLongW(GetDlgItem(box.window, c.defaultButton), GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "Enter presses it";
     program_driver::PressButton(box, c.press);
     asking.join();
     EXPECT_EQ(answer, c.answer);

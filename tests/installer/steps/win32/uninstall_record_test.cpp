@@ -65,15 +65,12 @@ struct Installed {
   }
 };
 
-// What the record's writer raised: its failed steps, one a line; empty when
-// every step was made.
+// What the record's writer reported: its failed steps, one a line; empty
+// when every step was made.
 std::string RecordFailures(TPalmInstaller& in) {
-  try {
-    WriteUninstallRecord(in);
-  } catch (const EInstallationError& e) {
-    return e.what();
-  }
-  return "";
+  std::string joined;
+  for (const std::string& failure : WriteUninstallRecord(in)) joined += (joined.empty() ? "" : "\n") + failure;
+  return joined;
 }
 
 TEST(WriteUninstallRecord, AHandheldOnlyProductLeavesNothing) {

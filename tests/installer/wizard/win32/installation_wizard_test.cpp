@@ -99,6 +99,39 @@ TEST_F(WizardTest, ALongProductNameKeepsTheWholeWelcomeTitleInSight) {
   EXPECT_LT(shortText.top, longText.top);
 }
 
+// The welcome labels keep a strip free of ink at their right edge, as wide
+// as the font's average letter, for a font that draws wider than it
+// measures; their texts stay as the person reads them.
+TEST_F(WizardTest, TheWelcomeLabelsKeepRoomAtTheirRightEdge) {
+  in.productName = "Ventara: the exchange server Kadrel, the HotSync conduit ventcond and the office tables";
+  Open();
+  ASSERT_EQ(Page(), P::Welcome);
+  EXPECT_EQ(Ansi(PanelText(P::Welcome, IDC_WELCOME_TEXT)),
+            "This wizard will walk you through the steps necessary to install " + in.productName);
+  for (int id : {IDC_WELCOME_TITLE, IDC_WELCOME_TEXT}) {
+    SCOPED_TRACE(id);
+    const HWND label = Control(P::Welcome, id);
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT area;
+    GetClientRect(label, &area);
+    HDC dc = GetDC(label);
+    HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, font);
+    int inked = 0, inkedInRoom = 0;
+    for (int y = 0; y < area.bottom; ++y)
+      for (int x = 0; x < area.right; ++x)
+        if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+          ++inked;
+          if (x >= area.right - metrics.tmAveCharWidth) ++inkedInRoom;
+        }
+    ReleaseDC(label, dc);
+    EXPECT_GT(inked, 0) << "the label shows its text";
+    EXPECT_EQ(inkedInRoom, 0);
+  }
+}
+
 // The run's texts reach the question and status labels and its steps the
 // bar; the closing message follows the run by itself.
 TEST_F(WizardTest, ProgressPageShowsTheRun) {

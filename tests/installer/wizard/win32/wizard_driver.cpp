@@ -194,7 +194,13 @@ std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage,
   RECT text{};
   TreeView_GetItemRect(tree, item, &text, TRUE);
   LPARAM at = MAKELPARAM(onImage ? text.left - 8 : text.left + 4, (text.top + text.bottom) / 2);
+  return MenuOpenedBy([&] {
+    PostMessageW(tree, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
+    PostMessageW(tree, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+  });
+}
 
+std::vector<MenuLine> WizardTest::MenuOpenedBy(const std::function<void()>& post) {
   // Another thread reads the menu while this one is held in it, then closes it.
   std::atomic<bool> stop{false};
   auto menu = std::async(std::launch::async, [&stop] {
@@ -208,9 +214,8 @@ std::vector<MenuLine> WizardTest::ClickNode(const TNodePath& path, bool onImage,
     }
     return std::vector<MenuLine>{};
   });
-  PostMessageW(tree, rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, rightButton ? MK_RBUTTON : MK_LBUTTON, at);
-  PostMessageW(tree, rightButton ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
-  // Until both clicks are handled (a menu they open returns first).
+  post();
+  // Until what was posted is handled (a menu it opens returns first).
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);

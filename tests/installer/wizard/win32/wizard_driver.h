@@ -125,6 +125,9 @@ protected:
   // else on its text, and gives the lines of the menu that opened (none
   // when no menu opened); the menu is closed again without a choice.
   std::vector<MenuLine> ClickNode(const TNodePath& path, bool onImage, bool rightButton = false);
+  // The lines of the menu that the messages `post` posts open (none when
+  // none opened), the menu closed again without a choice.
+  std::vector<MenuLine> MenuOpenedBy(const std::function<void()>& post);
 
   // Answers the next folder browser this thread opens (see
   // FolderBrowserAnswer); AwaitBrowser is true when it opened and showed

@@ -46,7 +46,7 @@ TEST_F(WizardTest, NoUserTickedAsksOrRefuses) {
             "installed on any devices.\n\rDo you wish to continue?");
   EXPECT_EQ(ui.boxes[0].caption, "No Users Selected");
   EXPECT_EQ(ui.boxes[0].icon, TBoxIcon::Question);
-  EXPECT_EQ(ui.boxes[0].buttons, TBoxButtons::YesNo);
+  EXPECT_EQ(ui.boxes[0].buttons, TBoxButtons::YesNoDefaultNo);  // Enter stays on the page
 
   ui.answers = {TBoxAnswer::Yes};
   Next();

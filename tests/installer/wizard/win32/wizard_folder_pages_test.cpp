@@ -55,6 +55,34 @@ TEST_F(WizardTest, FolderOnADriveThatDoesNotExistIsRefused) {
   EXPECT_EQ(Wide(in.installationDirectory), L"C:\\Программы\\Ventara");
 }
 
+TEST_F(WizardTest, FolderWithACharacterWindowsRefusesIsRefusedWithABox) {
+  in.productName = "Ventara";
+  in.installationDirectory = "C:\\Program Files\\Ventara";
+  in.allowUserPathSelection = true;
+  Open();
+  Next();
+  ASSERT_EQ(Page(), P::InstallFolder);
+  ClickIn(P::InstallFolder, IDC_FOLDER_CHANGE);
+  for (const wchar_t* folder : {L"C:\\Bad|Name", L"C:\\Ventara?", L"C:\\a:b", L"C:\\<Ventara>"}) {
+    SCOPED_TRACE(Ansi(folder));
+    ui.boxes.clear();
+    SetPanelText(P::InstallFolder, IDC_FOLDER_EDIT, folder);
+    Next();
+    EXPECT_EQ(Page(), P::InstallFolder);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Your Installation Path cannot contain invalid characters (/ : * ? < > | \").");
+    EXPECT_EQ(ui.boxes[0].caption, "Installation Path not valid");
+    EXPECT_EQ(ui.boxes[0].icon, TBoxIcon::Error);
+  }
+  ui.boxes.clear();
+  SetPanelText(P::InstallFolder, IDC_FOLDER_EDIT, L"C:\\Good Name");
+  Next();
+  EXPECT_EQ(recorded.runs, 1);
+  EXPECT_EQ(recorded.installationDirectory, "C:\\Good Name");
+  EXPECT_EQ(Page(), P::Final);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 // The folder browser starts at the nearest folder that exists and gives the
 // chosen folder with the product's name.
 TEST_F(WizardTest, FolderBrowserStartsAtTheNearestExistingFolder) {
