@@ -487,6 +487,7 @@ void Table::Append() {
     building_ = record_.data();
   }
   current_ = building_;
+  blankFields_ = ~std::uint64_t{0};
   state_ = State::Append;
 }
 
@@ -498,6 +499,7 @@ void Table::Edit() {
   if (current_ != record_.data()) record_.assign(current_, current_ + header_.recordLength);
   current_ = record_.data();
   building_ = record_.data();
+  blankFields_ = 0;
   state_ = State::Edit;
 }
 
@@ -682,7 +684,12 @@ void Table::SetString(int index, std::string_view ansiText) {
   const TableField& field = Field(index);
   char* out = Writable(field);
   if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
-  EncodeText(ansiText, out, field.width);
+  const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
+  if (blankFields_ & bit)
+    EncodeTextOverBlanks(ansiText, out, field.width);
+  else
+    EncodeText(ansiText, out, field.width);
+  blankFields_ &= ~bit;
   // Only the text needs converting: the blank pads are the same in every page.
   size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
   Convert(toFile_, ansiText.substr(0, size), out);

@@ -216,6 +216,9 @@ private:
   std::vector<char> record_;  // the record being appended or edited, unless it is built in pending_
   char* building_ = nullptr;  // where the record being appended or edited is built
   bool buildingInPending_ = false;  // a batch's appended record is built at pending_'s end
+  // Bit i: text field i (of the first 64) still holds the blanks Append gave
+  // it. Only SetString puts other bytes in a text field.
+  std::uint64_t blankFields_ = 0;
 
   std::vector<char> window_;  // a block of the file, for reading
   std::uint64_t windowStart_ = 0;

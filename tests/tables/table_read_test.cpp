@@ -470,6 +470,7 @@ TEST(TableBatch, UpdatesInsideABatchKeepEachRecordWhole) {
   const Case cases[] = {
       {"a1p a2c a3p", "13", 3}, {"a1p a2c", "1", 1},      {"a1p e5p", "5", 5},   {"a1p a2p e4p k", "14", 4},
       {"a1p a2 k p", "12", 2},  {"a1p k", "1", 1},          {"a52p", "2", 2},      {"a1p e52p a31p", "21", 1},
+      {"a5p e2p", "2", 2},
   };
   for (const Case& c : cases) {
     TempDir dir;
