@@ -347,6 +347,11 @@ void EncodeText(std::string_view text, char* out, int width) {
   FillBlanks(out + size, static_cast<size_t>(width) - size);
 }
 
+void EncodeTextOverBlanks(std::string_view text, char* out, int width) {
+  size_t size = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
+  CopyBytes(out, text.data(), size);
+}
+
 bool ParseInteger(std::string_view text, std::int64_t& value) {
   const char* begin = text.data();
   const char* end = begin + text.size();

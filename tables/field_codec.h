@@ -37,6 +37,8 @@ bool EncodeDecimalText(std::string_view text, char* out, int width, int decimals
 void EncodeDate(const Date& date, char* out);  // 8 bytes, yyyymmdd
 void EncodeLogical(bool value, char* out);     // 1 byte
 void EncodeText(std::string_view text, char* out, int width);  // padded or cut
+// The same over a field that holds blanks already: only the text is written.
+void EncodeTextOverBlanks(std::string_view text, char* out, int width);
 
 // Decoders take text without surrounding blanks. They return false when the
 // text is not of that form.

@@ -250,6 +250,7 @@ void Table::Open() {
   windowSize_ = 0;
   pending_.clear();
   pendingRecords_ = 0;
+  buildingInPending_ = false;
   batch_ = false;
   headerBehind_ = false;
   ChooseTextMaps();
@@ -270,6 +271,7 @@ void Table::Close() {
     // Whatever fails, the file is closed: a retry must not find it held.
     pending_.clear();
     pendingRecords_ = 0;
+    buildingInPending_ = false;
     file_ = platform::File();
     throw;
   }
@@ -313,7 +315,27 @@ const char* Table::Fetch(std::uint64_t offset, std::size_t size) {
   return windowSize_ >= size ? window_.data() : nullptr;
 }
 
+void Table::DropLastPending() {
+  pending_.erase(pending_.end() - static_cast<std::ptrdiff_t>(header_.recordLength), pending_.end());
+}
+
+void Table::MoveCurrentOutOfPending() {
+  const std::size_t length = header_.recordLength;
+  if (buildingInPending_) {
+    // Not posted yet: it is no part of the burst.
+    record_.assign(pending_.end() - static_cast<std::ptrdiff_t>(length), pending_.end());
+    DropLastPending();
+    buildingInPending_ = false;
+    building_ = record_.data();
+    current_ = record_.data();
+  } else if (current_ >= pending_.data() && current_ < pending_.data() + pending_.size()) {
+    record_.assign(current_, current_ + length);
+    current_ = record_.data();
+  }
+}
+
 void Table::FlushPending() {
+  MoveCurrentOutOfPending();
   if (pending_.empty()) return;
   const std::uint32_t records = pendingRecords_;
   pendingRecords_ = 0;
@@ -446,9 +468,26 @@ void Table::FinishUpdate() {
 void Table::Append() {
   RequireActive();
   FinishUpdate();
-  record_.assign(header_.recordLength, ' ');
-  record_.reserve(record_.size() + 1);  // room for the end byte it is written with
-  current_ = record_.data();
+  const std::size_t length = header_.recordLength;
+  if (batch_) {
+    // Built where it will be written from: posting it copies nothing. Room
+    // for a whole block, the record that passes it and the end byte, so
+    // that pending_ never moves under a record pointed into it.
+    const std::size_t room = kBlockSize + length + 1;
+    if (pending_.capacity() < room) {
+      MoveCurrentOutOfPending();
+      pending_.reserve(room);
+    }
+    pending_.insert(pending_.end(), length, ' ');
+    building_ = pending_.data() + (pending_.size() - length);
+    buildingInPending_ = true;
+  } else {
+    record_.assign(length, ' ');
+    record_.reserve(length + 1);  // room for the end byte it is written with
+    building_ = record_.data();
+  }
+  current_ = building_;
+  blankFields_ = ~std::uint64_t{0};
   state_ = State::Append;
 }
 
@@ -456,9 +495,11 @@ void Table::Edit() {
   RequireActive();
   FinishUpdate();
   if (eof_) throw ETableError("Cannot edit: there is no current record");
-  // The record just posted is already in record_.
+  // A record just posted from record_ is there already.
   if (current_ != record_.data()) record_.assign(current_, current_ + header_.recordLength);
   current_ = record_.data();
+  building_ = record_.data();
+  blankFields_ = 0;
   state_ = State::Edit;
 }
 
@@ -466,22 +507,35 @@ void Table::Post() {
   if (state_ == State::Append) {
     if (header_.recordCount == 0xFFFFFFFFu) throw ETableError("The table cannot hold more records");
     ForgetWindowPastEnd();
-    position_ = dataEnd_ + pending_.size();
     if (batch_) {
-      pending_.insert(pending_.end(), record_.begin(), record_.end());
+      const std::size_t length = header_.recordLength;
+      // A record built in pending_ is there already.
+      if (buildingInPending_)
+        buildingInPending_ = false;
+      else
+        pending_.insert(pending_.end(), record_.begin(), record_.end());
+      position_ = dataEnd_ + pending_.size() - length;
+      current_ = pending_.data() + (pending_.size() - length);
       ++pendingRecords_;
       ++header_.recordCount;
       headerBehind_ = true;
       try {
         if (pending_.size() >= kBlockSize) FlushPending();
       } catch (...) {
-        // A post that fails keeps nothing: the batch goes on without this record.
-        pending_.resize(pending_.size() - record_.size());
+        // A post that fails keeps nothing: the batch goes on without this
+        // record, which stays being appended (the flush moved it to record_).
+        DropLastPending();
         --pendingRecords_;
         --header_.recordCount;
+        building_ = record_.data();
+        current_ = record_.data();
         throw;
       }
+      eof_ = false;
+      state_ = State::Browse;
+      return;
     } else {
+      position_ = dataEnd_ + pending_.size();
       AppendToFile(record_);
       ++header_.recordCount;
       headerBehind_ = true;
@@ -508,6 +562,10 @@ void Table::Cancel() {
   if (state_ != State::Append && state_ != State::Edit) return;
   bool wasEdit = state_ == State::Edit;
   state_ = State::Browse;
+  if (buildingInPending_) {
+    DropLastPending();
+    buildingInPending_ = false;
+  }
   if (wasEdit || position_ != 0) {
     ReadFrom(position_);
   } else {
@@ -610,7 +668,7 @@ Date Table::AsDate(int index) const {
 
 char* Table::Writable(const TableField& field) {
   if ((state_ != State::Append && state_ != State::Edit) || field.readOnly) FailNotWritable(field);
-  return record_.data() + field.offset;
+  return building_ + field.offset;
 }
 
 void Table::FailNotWritable(const TableField& field) const {
@@ -626,7 +684,12 @@ void Table::SetString(int index, std::string_view ansiText) {
   const TableField& field = Field(index);
   char* out = Writable(field);
   if (field.kind != FieldKind::Text) throw ETableError("Field " + Quoted(field.name) + " is not a text field");
-  EncodeText(ansiText, out, field.width);
+  const std::uint64_t bit = index < 64 ? std::uint64_t{1} << index : 0;
+  if (blankFields_ & bit)
+    EncodeTextOverBlanks(ansiText, out, field.width);
+  else
+    EncodeText(ansiText, out, field.width);
+  blankFields_ &= ~bit;
   // Only the text needs converting: the blank pads are the same in every page.
   size_t size = ansiText.size() < static_cast<size_t>(field.width) ? ansiText.size() : static_cast<size_t>(field.width);
   Convert(toFile_, ansiText.substr(0, size), out);

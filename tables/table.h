@@ -182,6 +182,9 @@ private:
   const char* Fetch(std::uint64_t offset, std::size_t size);
   void ReadFrom(std::uint64_t position);
   void FlushPending();
+  // Before pending_ is cleared: a record built or current in it moves to record_.
+  void MoveCurrentOutOfPending();
+  void DropLastPending();  // the last record in pending_
   // Writes the records and a new end byte over the end byte; on a failure
   // cuts the file back to the records before them.
   void AppendToFile(std::vector<char>& records);
@@ -210,7 +213,12 @@ private:
   bool eof_ = true;
   std::uint64_t position_ = 0;  // start of the current record; 0 before the first
   const char* current_ = nullptr;
-  std::vector<char> record_;  // the record being appended or edited
+  std::vector<char> record_;  // the record being appended or edited, unless it is built in pending_
+  char* building_ = nullptr;  // where the record being appended or edited is built
+  bool buildingInPending_ = false;  // a batch's appended record is built at pending_'s end
+  // Bit i: text field i (of the first 64) still holds the blanks Append gave
+  // it. Only SetString puts other bytes in a text field.
+  std::uint64_t blankFields_ = 0;
 
   std::vector<char> window_;  // a block of the file, for reading
   std::uint64_t windowStart_ = 0;

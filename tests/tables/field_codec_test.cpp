@@ -139,6 +139,11 @@ TEST(FieldCodec, BlanksCutAndFilledAtEveryLength) {
       expected.front() = expected.back() = '?';
       expected.replace(1, kept, kept, 'y');
       ASSERT_EQ(out, expected) << width << " " << size;
+      // Over blanks only the text is written; the bytes around stay.
+      std::string overBlanks(static_cast<size_t>(width) + 2, ' ');
+      overBlanks.front() = overBlanks.back() = '?';
+      EncodeTextOverBlanks(text, overBlanks.data() + 1, width);
+      ASSERT_EQ(overBlanks, expected) << width << " " << size;
     }
   }
 }

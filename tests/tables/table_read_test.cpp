@@ -459,4 +459,48 @@ TEST(TableBatch, RecordsOfABatchAreReadBackAndCountedAtClose) {
   EXPECT_EQ(bytes[4], 3);
 }
 
+// Updates inside a batch, written as steps: a Append, e Edit, p Post,
+// c Cancel, k CommitBatch, a digit d stores d in N and d x's in T.
+TEST(TableBatch, UpdatesInsideABatchKeepEachRecordWhole) {
+  struct Case {
+    const char* steps;
+    const char* records;    // the digit of each record in the file
+    std::int64_t current;   // N of the current record at the end
+  };
+  const Case cases[] = {
+      {"a1p a2c a3p", "13", 3}, {"a1p a2c", "1", 1},      {"a1p e5p", "5", 5},   {"a1p a2p e4p k", "14", 4},
+      {"a1p a2 k p", "12", 2},  {"a1p k", "1", 1},          {"a52p", "2", 2},      {"a1p e52p a31p", "21", 1},
+      {"a5p e2p", "2", 2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.File("B.DBF");
+    testing_support::WriteBytes(path, MakeDbf({"N:N:4:0", "T:C:5:0"}, {}));
+    TDBaseTable table(path);
+    table.Open();
+    table.BeginBatch();
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'a': table.Append(); break;
+        case 'e': table.Edit(); break;
+        case 'p': table.Post(); break;
+        case 'c': table.Cancel(); break;
+        case 'k': table.CommitBatch(); break;
+        case ' ': break;
+        default:
+          table.SetInteger(0, *step - '0');
+          table.SetString(1, std::string(static_cast<size_t>(*step - '0'), 'x'));
+      }
+    }
+    EXPECT_EQ(table.AsInteger(0), c.current) << c.steps;
+    table.Close();
+    std::string records;
+    for (const char* digit = c.records; *digit; ++digit) {
+      const size_t count = static_cast<size_t>(*digit - '0');
+      records.append("    ").append(1, *digit).append(count, 'x').append(5 - count, ' ');
+    }
+    EXPECT_EQ(ReadBytes(path).substr(32 + 2 * 32 + 1), records + "\x1A") << c.steps;
+  }
+}
+
 }  // namespace
