@@ -60,9 +60,30 @@ TEST(ParseCommandLine, TableOfForms) {
   }
 }
 
+TEST(ParseCommandLine, TheRestartSwitches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool noRestart, forceRestart, error;
+  } cases[] = {
+      {"force", {"/forcerestart"}, false, true, false},
+      {"force in any case, after a removal", {"/u", "r.un0", "-ForceRestart", "/silent"}, false, true, false},
+      {"never", {"/norestart"}, true, false, false},
+      {"both contradict", {"/norestart", "/forcerestart"}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.noRestart, c.noRestart);
+    EXPECT_EQ(line.forceRestart, c.forceRestart);
+    EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+  }
+}
+
 TEST(CommandLineHelp, NamesEverySwitchAndExitCode) {
   const std::string help = CommandLineHelp();
-  for (const char* part : {"/silent", "/norestart", "/log=PATH", "/u \"RECORD\"", "/?", "1602", "1603", "3010"})
+  for (const char* part :
+       {"/silent", "/norestart", "/forcerestart", "/log=PATH", "/u \"RECORD\"", "/?", "1602", "1603", "1605", "3010"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
