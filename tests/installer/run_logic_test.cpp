@@ -7,6 +7,7 @@
 
 #include "installer/corvane_types.h"
 #include "installer/entry/command_options.h"
+#include "installer/entry/silent_installer_ui.h"
 #include "installer/run_rules.h"
 #include "tests/installer/settings_fixture.h"
 
@@ -77,6 +78,24 @@ TEST(ParseCommandLine, TheRestartSwitches) {
     EXPECT_EQ(line.noRestart, c.noRestart);
     EXPECT_EQ(line.forceRestart, c.forceRestart);
     EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+  }
+}
+
+TEST(SilentLogLine, ABoxAsOneLine) {
+  struct Case {
+    const char* name;
+    std::string text, caption, line;
+  } cases[] = {
+      {"caption first", "Uninstall Successful.", "Complete", "Complete: Uninstall Successful."},
+      {"a line feed and return are one space", "privleges\n\rto run", "Insufficient rights",
+       "Insufficient rights: privleges to run"},
+      {"each break between lines", "left in place:\r\na\r\nb\r\n", "Corvane removal",
+       "Corvane removal: left in place: a b"},
+      {"no caption, no colon", "read only", "", "read only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SilentLogLine(c.text, c.caption), c.line);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "tests/installer/entry/win32/silent_run_fixture.h"
 #include "tests/installer/win32/helper_process.h"
-#include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/program_driver/win32/message_box_driver.h"
@@ -67,16 +67,10 @@ TEST(CorvaneProcess, SilentRunsShowNoBoxAndLogWhatTheyWouldHaveSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    install_testing::PendingRenamesLock pendingLock;
-    install_testing::TestProduct product;
-    testing_support::TempDir dir, target;
-    // Named as the product's own installer, so that the copy the run makes
-    // and the removal deletes in the system folder is this test's.
-    const std::string program = dir.File(product.Program().substr(product.Program().find_last_of('\\') + 1));
-    ASSERT_TRUE(CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), program.c_str(), FALSE));
-    const std::string log = dir.File("install.log");
-    const std::string record = dir.File("product.un0");
-    const std::string targetFile = target.File("app.dll");
+    install_testing::SilentRun run;
+    const install_testing::TestProduct& product = run.product;
+    const testing_support::TempDir &dir = run.dir, &target = run.target;
+    const std::string &program = run.program, &log = run.log, &record = run.record, &targetFile = run.targetFile;
     std::vector<std::string> arguments;
     std::unique_ptr<install_testing::FileHolder> holder;
 
@@ -101,8 +95,7 @@ TEST(CorvaneProcess, SilentRunsShowNoBoxAndLogWhatTheyWouldHaveSaid) {
       case Setup::Record:
       case Setup::RecordFileInUse:
         testing_support::WriteBytes(targetFile, "installed");
-        testing_support::WriteBytes(record, "<?xml version=\"1.0\"?><Uncorvane><deletion deletionType=\"File\" "
-                                            "deletionPath=\"" + targetFile + "\"/></Uncorvane>");
+        run.WriteRecordDeletingTheTarget();
         arguments = {"/u", record};
         if (c.setup == Setup::RecordFileInUse) holder = std::make_unique<install_testing::FileHolder>(targetFile);
         break;
@@ -122,13 +115,8 @@ TEST(CorvaneProcess, SilentRunsShowNoBoxAndLogWhatTheyWouldHaveSaid) {
       EXPECT_EQ(holder->Release(), 0u);
     }
     // What this run left for the restart goes, so as not to touch the next.
-    for (const install_testing::PendingRename& rename : install_testing::PendingRenames())
-      if (lstrcmpiA(rename.to.c_str(), targetFile.c_str()) == 0 || lstrcmpiA(rename.from.c_str(), targetFile.c_str()) == 0)
-        install_testing::ForgetPendingRenames(rename.from);
 
-    std::vector<std::string> lines = testing_support::ReadLines(log);
-    for (std::string& line : lines)
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> lines = run.LogLines();
     const auto count = std::count_if(lines.begin(), lines.end(),
                                      [&](const std::string& line) { return StartsWith(line, c.logLine); });
     EXPECT_EQ(count, 1) << "the log holds no single line starting " << c.logLine;

@@ -12,9 +12,9 @@
 
 #include "installer/entry/win32/corvane_entry.h"
 #include "installer/installer_ui.h"
+#include "tests/installer/entry/win32/silent_run_fixture.h"
 #include "tests/installer/win32/helper_process.h"
 #include "tests/installer/win32/recording_ui.h"
-#include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/program_driver/win32/process_runner.h"
@@ -47,21 +47,14 @@ TEST(RunCorvane, TheRestartOfASilentOrForcedRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    install_testing::PendingRenamesLock pendingLock;
-    install_testing::TestProduct product;
-    testing_support::TempDir dir, target;
-    // Named as the product's own installer, so that the copy the run makes
-    // and the removal deletes in the system folder is this test's.
-    const std::string program = dir.File(product.Program().substr(product.Program().find_last_of('\\') + 1));
-    ASSERT_TRUE(CopyFileA(program_driver::BuiltProgramPath("Corvane.exe").c_str(), program.c_str(), FALSE));
-    const std::string targetFile = target.File("app.dll");
-    const std::string log = dir.File("install.log");
+    install_testing::SilentRun run;
+    const install_testing::TestProduct& product = run.product;
+    const testing_support::TempDir &dir = run.dir, &target = run.target;
+    const std::string &program = run.program, &log = run.log, &record = run.record, &targetFile = run.targetFile;
     testing_support::WriteBytes(targetFile, "old");
     std::vector<std::string> arguments = {program};
     if (c.removal) {
-      const std::string record = dir.File("product.un0");
-      testing_support::WriteBytes(record, "<?xml version=\"1.0\"?><Uncorvane><deletion deletionType=\"File\" "
-                                          "deletionPath=\"" + targetFile + "\"/></Uncorvane>");
+      run.WriteRecordDeletingTheTarget();
       arguments.insert(arguments.end(), {"/u", record});
     } else {
       testing_support::WriteBytes(dir.File("app.dll"), "new");
@@ -90,18 +83,13 @@ TEST(RunCorvane, TheRestartOfASilentOrForcedRun) {
       code = RunCorvane(arguments, ui);
       EXPECT_EQ(holder.Release(), 0u);
     }
-    for (const install_testing::PendingRename& rename : install_testing::PendingRenames())
-      if (lstrcmpiA(rename.to.c_str(), targetFile.c_str()) == 0 || lstrcmpiA(rename.from.c_str(), targetFile.c_str()) == 0)
-        install_testing::ForgetPendingRenames(rename.from);
 
     EXPECT_EQ(code, c.exitCode);
     EXPECT_EQ(ui.restarts, c.restarts);
     EXPECT_EQ(ui.boxes.size(), c.boxes) << (ui.boxes.empty() ? "" : ui.boxes[0].caption + ": " + ui.boxes[0].text);
     EXPECT_TRUE(ui.unexpectedQuestions.empty());
     if (c.logLine) {
-      std::vector<std::string> lines = testing_support::ReadLines(log);
-      for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::vector<std::string> lines = run.LogLines();
       std::string all;
       for (const std::string& line : lines) all += "\n  " + line;
       EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end())
