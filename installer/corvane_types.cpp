@@ -29,8 +29,11 @@ void TPalmInstaller::StartLog() {
 }
 
 void TPalmInstaller::WriteLog(const std::string& line) {
-  if (!genDebugLog) return;
-  std::ofstream log(logPath, std::ios::binary | std::ios::app);
+  if (genDebugLog) installer::AppendLogLine(logPath, line);
+}
+
+void installer::AppendLogLine(const std::string& path, const std::string& line) {
+  std::ofstream log(path, std::ios::binary | std::ios::app);
   log << line << "\r\n";
-  if (!log.flush()) throw Exception("Cannot write to the install log " + logPath);
+  if (!log.flush()) throw Exception("Cannot write to the install log " + path);
 }

@@ -20,6 +20,11 @@
 #include "installer/uninstall_elements.h"
 #include "platform/shared_library.h"
 
+namespace installer {
+// Where the install log goes unless the command line names another file.
+inline constexpr char kDefaultLogPath[] = "c:\\qlinstall.log";
+}  // namespace installer
+
 // One selectable feature group.
 class TFileGroup {
 public:
@@ -216,7 +221,7 @@ public:
   // `installerPath` set (the program entry sets it), StartLog takes the
   // version from that file's version information; otherwise
   // `programVersion` as set.
-  std::string logPath = "c:\\qlinstall.log";
+  std::string logPath = installer::kDefaultLogPath;
   std::string programVersion;
   // The installer's own program file, which the record's writer copies into
   // the system folder and the uninstall command names; empty: the running
@@ -228,4 +233,13 @@ public:
   // Told on the command line never to restart the computer: a restart that
   // would have been offered is reported by the exit code instead.
   bool noRestart = false;
+  // Told on the command line to restart, without asking, when a restart is
+  // needed.
+  bool forceRestart = false;
 };
+
+namespace installer {
+// One line appended to the log file at `path` (created when missing);
+// raises Exception when it cannot be written.
+void AppendLogLine(const std::string& path, const std::string& line);
+}  // namespace installer

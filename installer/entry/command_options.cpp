@@ -32,6 +32,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.silent = true;
     } else if (platform::EqualsIgnoringAsciiCase(name, "norestart")) {
       line.noRestart = true;
+    } else if (platform::EqualsIgnoringAsciiCase(name, "forcerestart")) {
+      line.forceRestart = true;
     } else if (name.size() >= 4 && platform::EqualsIgnoringAsciiCase(name.substr(0, 4), "log=")) {
       line.logPath = name.substr(4);
       if (line.logPath.empty()) line.error = "The switch " + argument + " needs the path of the log file after \"=\".";
@@ -39,6 +41,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.error = "The switch " + argument + " needs the path of the log file after \"=\".";
     }
   }
+  if (line.noRestart && line.forceRestart && line.error.empty())
+    line.error = "The switches /norestart and /forcerestart cannot be combined.";
   return line;
 }
 
@@ -48,20 +52,25 @@ std::string CommandLineHelp() {
          "Corvane.exe\n"
          "    install as the settings say (with the wizard, or silently)\n"
          "Corvane.exe /silent\n"
-         "    install at once for every HotSync user, without any page\n"
+         "    install at once for every HotSync user, without any page or box;\n"
+         "    what a box would have said goes to the install log\n"
          "Corvane.exe /norestart\n"
          "    never restart the computer; exit code 3010 when a restart is needed\n"
+         "Corvane.exe /forcerestart\n"
+         "    restart the computer without asking when a restart is needed\n"
          "Corvane.exe /log=PATH\n"
-         "    write the install log to PATH\n"
-         "Corvane.exe /u \"RECORD\" [/norestart]\n"
-         "    remove the product that the uninstall record RECORD describes\n"
+         "    write the install log to PATH (default c:\\qlinstall.log)\n"
+         "Corvane.exe /u \"RECORD\" [/silent] [/norestart | /forcerestart]\n"
+         "    remove the product that the uninstall record RECORD describes;\n"
+         "    with /silent without any box, and a needed restart is left to the\n"
+         "    exit code unless /forcerestart is given\n"
          "Corvane.exe /?   (or /help, --help)\n"
          "    show this list\n"
          "\n"
          "The switches may be combined, and written with \"-\" instead of \"/\".\n"
          "\n"
-         "Exit codes: 0 done; 1602 cancelled; 1603 failed; 3010 done, but the computer\n"
-         "must be restarted to finish.";
+         "Exit codes: 0 done; 1602 cancelled; 1603 failed; 1605 the uninstall record\n"
+         "is not there; 3010 done, but the computer must be restarted to finish.";
 }
 
 }  // namespace installer

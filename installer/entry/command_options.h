@@ -4,7 +4,8 @@
 // after one "/" or "-", lower case only) removes the product whose uninstall
 // record the second argument names. Administrators deploying software add
 // "/silent" (install without any page, whatever the document says),
-// "/norestart" (never restart; the exit code tells that a restart is due)
+// "/norestart" (never restart; the exit code tells that a restart is due),
+// "/forcerestart" (restart without asking when a restart is needed)
 // and "/log=PATH" (keep the install log there, whether or not the document
 // asks for one); "/?" (also "/help", "--help") lists the forms. These switches are taken after "/"
 // or "-" in any letter case; any other argument is ignored, as it always was.
@@ -18,6 +19,7 @@ namespace installer {
 inline constexpr int kExitInstalled = 0;
 inline constexpr int kExitCancelled = 1602;
 inline constexpr int kExitFailed = 1603;
+inline constexpr int kExitUnknownProduct = 1605;  // the uninstall record is not there
 inline constexpr int kExitRestartNeeded = 3010;
 
 struct TCommandLine {
@@ -26,6 +28,7 @@ struct TCommandLine {
   std::optional<std::string> recordPath;  // the argument after the uninstall switch
   bool silent = false;
   bool noRestart = false;
+  bool forceRestart = false;
   std::string logPath;  // empty: the default log, kept only when the document asks
   std::string error;    // a switch given wrongly; empty when all is well
 };

@@ -7,6 +7,7 @@
 
 #include "installer/corvane_types.h"
 #include "installer/entry/command_options.h"
+#include "installer/entry/silent_installer_ui.h"
 #include "installer/run_rules.h"
 #include "tests/installer/settings_fixture.h"
 
@@ -60,9 +61,48 @@ TEST(ParseCommandLine, TableOfForms) {
   }
 }
 
+TEST(ParseCommandLine, TheRestartSwitches) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool noRestart, forceRestart, error;
+  } cases[] = {
+      {"force", {"/forcerestart"}, false, true, false},
+      {"force in any case, after a removal", {"/u", "r.un0", "-ForceRestart", "/silent"}, false, true, false},
+      {"never", {"/norestart"}, true, false, false},
+      {"both contradict", {"/norestart", "/forcerestart"}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.noRestart, c.noRestart);
+    EXPECT_EQ(line.forceRestart, c.forceRestart);
+    EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+  }
+}
+
+TEST(SilentLogLine, ABoxAsOneLine) {
+  struct Case {
+    const char* name;
+    std::string text, caption, line;
+  } cases[] = {
+      {"caption first", "Uninstall Successful.", "Complete", "Complete: Uninstall Successful."},
+      {"a line feed and return are one space", "privleges\n\rto run", "Insufficient rights",
+       "Insufficient rights: privleges to run"},
+      {"each break between lines", "left in place:\r\na\r\nb\r\n", "Corvane removal",
+       "Corvane removal: left in place: a b"},
+      {"no caption, no colon", "read only", "", "read only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SilentLogLine(c.text, c.caption), c.line);
+  }
+}
+
 TEST(CommandLineHelp, NamesEverySwitchAndExitCode) {
   const std::string help = CommandLineHelp();
-  for (const char* part : {"/silent", "/norestart", "/log=PATH", "/u \"RECORD\"", "/?", "1602", "1603", "3010"})
+  for (const char* part :
+       {"/silent", "/norestart", "/forcerestart", "/log=PATH", "/u \"RECORD\"", "/?", "1602", "1603", "1605", "3010"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -6,6 +6,7 @@
 
 #include "installer/corvane_types.h"
 #include "installer/entry/command_options.h"
+#include "installer/entry/silent_installer_ui.h"
 #include "installer/entry/win32/execute_installation.h"
 #include "installer/installer_ui.h"
 #include "installer/run_rules.h"
@@ -42,10 +43,11 @@ int Uninstall(TPalmInstaller& in, const std::optional<std::string>& recordPath, 
     return kExitFailed;
   }
   // The uninstaller tells the person itself that the record is missing; the
-  // exit code must still say that nothing was removed.
+  // exit code must still say that nothing was removed, as msiexec says it
+  // of a product it does not know.
   const bool recordFound = platform::FileExists(*recordPath);
   const bool restartPending = installer::Uninstall(in, *recordPath, ui);
-  if (!recordFound) return kExitFailed;
+  if (!recordFound) return kExitUnknownProduct;
   return restartPending ? kExitRestartNeeded : kExitInstalled;
 }
 
@@ -67,17 +69,10 @@ bool LoadSettingsShowingFailure(TPalmInstaller& in, const std::string& path, TIn
   return false;
 }
 
-int RunUnguarded(const std::vector<std::string>& arguments, TInstallerUi& ui) {
-  const std::string programPath = arguments.empty() ? std::string() : arguments[0];
-  const TCommandLine line =
-      ParseCommandLine(arguments.empty() ? arguments : std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+int RunUnguarded(const std::string& programPath, const TCommandLine& line, TInstallerUi& ui) {
   if (!line.error.empty()) {
     ui.ShowMessage(line.error + "\n\n" + CommandLineHelp(), kHelpCaption, TBoxIcon::Error);
     return kExitFailed;
-  }
-  if (line.help) {
-    ui.ShowMessage(CommandLineHelp(), kHelpCaption, TBoxIcon::Information);
-    return kExitInstalled;
   }
 
   if (!IsAdminOrPowerUser()) {
@@ -88,6 +83,7 @@ int RunUnguarded(const std::vector<std::string>& arguments, TInstallerUi& ui) {
   std::unique_ptr<TPalmInstaller> in = CreateInstaller(ui);
   if (!in) return kExitFailed;
   in->noRestart = line.noRestart;
+  in->forceRestart = line.forceRestart;
   in->installerPath = programPath;
   if (!line.logPath.empty()) in->logPath = line.logPath;
 
@@ -128,9 +124,21 @@ std::unique_ptr<TPalmInstaller> CreateInstaller(TInstallerUi& ui, const std::opt
   }
 }
 
-int RunCorvane(const std::vector<std::string>& arguments, TInstallerUi& ui) {
+int RunCorvane(const std::vector<std::string>& arguments, TInstallerUi& shown) {
+  const std::string programPath = arguments.empty() ? std::string() : arguments[0];
+  const TCommandLine line =
+      ParseCommandLine(arguments.empty() ? arguments : std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  // Asked for, the list of forms is shown even with /silent.
+  if (line.help && line.error.empty()) {
+    shown.ShowMessage(CommandLineHelp(), kHelpCaption, TBoxIcon::Information);
+    return kExitInstalled;
+  }
+  // With /silent every box, from the first check to the last, becomes a
+  // line of the log the run writes to.
+  TSilentInstallerUi silent(shown, line.logPath.empty() ? std::string(kDefaultLogPath) : line.logPath);
+  TInstallerUi& ui = line.silent ? static_cast<TInstallerUi&>(silent) : shown;
   try {
-    return RunUnguarded(arguments, ui);
+    return RunUnguarded(programPath, line, ui);
   } catch (const std::exception& e) {
     try {
       ui.ShowMessage(e.what(), kErrorCaption, TBoxIcon::Error);

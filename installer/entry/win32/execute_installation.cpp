@@ -51,6 +51,10 @@ TInstallationOutcome OfferRestart(TPalmInstaller& in, TInstallerUi& ui) {
     Restart(ui);
   } else if (in.rebootNeeded) {
     if (in.noRestart) return TInstallationOutcome::RestartNeeded;
+    if (in.forceRestart) {
+      Restart(ui);
+      return TInstallationOutcome::Installed;
+    }
     const TBoxAnswer answer = ui.ShowMessage(
         "Install successful.  Your computer needs to be rebooted to complete the installation.  Do you want to "
         "restart now?",

@@ -22,8 +22,9 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui);
 
 // The end of a finished installation: with `forceRebootAfterInstall` the
 // "Reboot Needed" box and the restart; else with `rebootNeeded` the
-// question, and the restart on Yes. With `noRestart` neither box is shown
-// and the restart that was due is the outcome. Raises what SetPrivilege and
+// question, and the restart on Yes; with `forceRestart` the restart without
+// the question. With `noRestart` neither box is shown and the restart that
+// was due is the outcome. Raises what SetPrivilege and
 // the restart raise.
 TInstallationOutcome OfferRestart(TPalmInstaller& in, TInstallerUi& ui);
 

@@ -261,7 +261,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     ui.ShowMessage("Some parts of the product were left in place:\r\n" + NotesForDisplay(in.uninstallMessages),
                    "Corvane removal", TBoxIcon::Warning);
   if (play.rebootNeeded && !in.noRestart) {
-    const TBoxAnswer answer = ui.ShowMessage(
+    const TBoxAnswer answer = in.forceRestart ? TBoxAnswer::Yes : ui.ShowMessage(
         "Uninstall successful.  Your computer needs to be rebooted for the files to be removed.  Do you want to "
         "restart now?",
         "Reboot Needed", TBoxIcon::Question, TBoxButtons::YesNo);

@@ -25,9 +25,9 @@ TEST(CorvaneProcess, TheUninstallSwitchAndItsExitCodes) {
     bool textIsPrefix;
     DWORD exitCode;
   } cases[] = {
-      {"a missing record", "/u", nullptr, "Error", "Unable to locate uninstaller data", false, 1603},
-      {"a missing record, hyphen", "-u", nullptr, "Error", "Unable to locate uninstaller data", false, 1603},
-      {"a missing record, bare", "u", nullptr, "Error", "Unable to locate uninstaller data", false, 1603},
+      {"a missing record", "/u", nullptr, "Error", "Unable to locate uninstaller data", false, 1605},
+      {"a missing record, hyphen", "-u", nullptr, "Error", "Unable to locate uninstaller data", false, 1605},
+      {"a missing record, bare", "u", nullptr, "Error", "Unable to locate uninstaller data", false, 1605},
       {"a document that is no record", "/u", "<?xml version=\"1.0\"?><installation/>", "Corvane error",
        "Unable to read the uninstall record ", true, 1603},
   };
