@@ -195,6 +195,9 @@ public:
   std::string postInstallTitle;
   std::string postInstallMessageFile;  // resolved; empty: no page
   std::string productName;
+  // Shown in the Windows programs list; empty: not given, left out there.
+  std::string productVersion;
+  std::string publisher;
   std::string preInstallMessageFile;  // resolved; empty: no page
   bool showLicenseAgreement = false;
   std::string preInstallCaption;

@@ -51,6 +51,8 @@ void ReadSettings(TPalmInstaller& in, const XmlElement& root) {
   if (const std::string fault = ProductNameFault(in.productName); !fault.empty())
     throw Exception("Product Name \"" + in.productName +
                     "\" cannot name the uninstall record and the Windows programs entry: " + fault + ".");
+  in.productVersion = ReadNodeText(root, "productVersion", "");
+  in.publisher = ReadNodeText(root, "publisher", "");
   in.showFileGroupDetails = ReadNodeBoolean(root, "showFileGroupDetails", false);
 
   if (NodeExists(root, "preInstallationMessage")) {

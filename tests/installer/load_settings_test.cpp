@@ -293,6 +293,29 @@ TEST(LoadSettings, TextValuesKeepTheirBlanksAndOtherKindsIgnoreThem) {
   EXPECT_EQ(in.installationFiles[0].conduit->name, " ");  // a title of one blank
 }
 
+TEST(LoadSettings, TheProgramsListVersionAndPublisherAreOptionalAndKeptAsWritten) {
+  const struct {
+    const char* elements;
+    const char* version;
+    const char* publisher;
+  } cases[] = {
+      {"", "", ""},
+      {"<productVersion>1.0.0</productVersion><publisher>Вентара</publisher>", "1.0.0", "Вентара"},
+      {"<productVersion> 2.1 beta </productVersion>", " 2.1 beta ", ""},
+      {"<publisher>  R&amp;D &lt;Co&gt;'s </publisher>", "", "  R&D <Co>'s "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements);
+    SettingsFolder folder;
+    const std::string path = folder.Write(Document(c.elements), {"ventcond.dll"});
+    TPalmInstaller in;
+    folder.Prepare(in);
+    in.LoadSettings(path);
+    EXPECT_EQ(in.productVersion, c.version);
+    EXPECT_EQ(in.publisher, platform::Utf8ToAnsi(c.publisher));
+  }
+}
+
 TEST(LoadSettings, DestinationsThatAreFullOrKnownOnlyAtTheRunLoad) {
   const char* destinations[] = {"$SYSDIR", "$windir\\fonts", "C:\\Ventara", "\\\\office\\share",
                                 "$PALM_DEVICE", "$USERINSTALLDIR", "$HOTSYNCDIR\\x", "$PALMUSERDIR\\x",

@@ -87,15 +87,61 @@ bool AnyNotifierRegistered(const TPalmInstaller& in) {
   return false;
 }
 
-bool WriteUninstallKey(const std::string& productName, const std::string& command) {
-  const std::string path = std::string(kUninstallKeys + 1) + productName;
+// What the record deletes as files, in whole KB rounded up: the size the
+// programs list shows. A file already gone (replaced at the next restart)
+// counts nothing.
+DWORD InstalledKilobytes(const std::string& recordPath) {
+  unsigned long long bytes = 0;
+  for (const XmlElement& element : LoadXmlDocument(recordPath).children) {
+    const std::string* type = element.Attribute("deletionType");
+    const std::string* path = element.Attribute("deletionPath");
+    if (!type || *type != "File" || !path) continue;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path->c_str(), GetFileExInfoStandard, &data)) continue;
+    bytes += (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  return static_cast<DWORD>((bytes + 1023) / 1024);
+}
+
+// The target of the first shortcut made, which lends the entry its icon;
+// empty when none was made.
+std::string FirstShortcutTarget(const TPalmInstaller& in) {
+  for (std::size_t i = 0; i < in.installationFiles.size(); ++i) {
+    const TPalmInstallerFile& file = in.installationFiles[i];
+    if (file.shortcut && !file.shortcut->targetPath.empty() && IsFileChosen(in, i)) return file.shortcut->targetPath;
+  }
+  return std::string();
+}
+
+std::string TodayYyyymmdd() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  wsprintfA(text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  return text;
+}
+
+bool WriteUninstallKey(const TPalmInstaller& in, const std::string& copy, const std::string& recordPath,
+                       std::optional<DWORD> kilobytes) {
+  const std::string path = std::string(kUninstallKeys + 1) + in.productName;
   const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, path, KEY_READ | KEY_WRITE);
   if (!key) return false;
   const auto set = [&key](const char* name, const std::string& value) {
     return RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
   };
-  return set("UninstallString", command) && set("DisplayName", productName);
+  const auto setNumber = [&key](const char* name, DWORD value) {
+    return RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+           ERROR_SUCCESS;
+  };
+  const auto setGiven = [&set](const char* name, const std::string& value) { return value.empty() || set(name, value); };
+  const std::string record = "\"" + recordPath + "\"";
+  return set("UninstallString", copy + " /u " + record) && set("DisplayName", in.productName) &&
+         set("QuietUninstallString", "\"" + copy + "\" /u " + record + " /silent") &&
+         setGiven("DisplayVersion", in.productVersion) && setGiven("Publisher", in.publisher) &&
+         (!kilobytes || setNumber("EstimatedSize", *kilobytes)) &&
+         setGiven("InstallLocation", in.installationDirectory) && set("InstallDate", TodayYyyymmdd()) &&
+         setGiven("DisplayIcon", FirstShortcutTarget(in)) && setNumber("NoModify", 1) && setNumber("NoRepair", 1);
 }
 
 // The steps in their order; the texts of the steps that failed, for the
@@ -118,8 +164,15 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord.AddHotSyncPath(in.hotSyncDirectory);
 
   const std::string recordPath = ChooseRecordPath(in.productName);
+  std::optional<DWORD> kilobytes;
   try {
     SaveXmlDocumentUtf16(in.uninstallRecord.Document(), recordPath);
+    try {
+      kilobytes = InstalledKilobytes(recordPath);
+    } catch (const Exception& e) {
+      // Only the entry's size is lost: the record itself was saved.
+      in.WriteLog(std::string("Error sizing the installation: ") + e.what());
+    }
   } catch (const EXMLEngineError& e) {
     in.WriteLog(std::string("Error saving uninstall info: ") + e.what());
     failures.push_back("Unable to save uninstall information");
@@ -127,7 +180,7 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
 
   in.WriteLog("Applying uninstall string to registry");
   const std::string copy = InstallerCopyPath(in);
-  if (!WriteUninstallKey(in.productName, copy + " /u \"" + recordPath + "\""))
+  if (!WriteUninstallKey(in, copy, recordPath, kilobytes))
     failures.push_back("Unable to write uninstall information to registry");
 
   in.WriteLog("copying installer to system directory");
