@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "installer/corvane_types.h"
 #include "installer/folder_walk.h"
@@ -67,13 +68,18 @@ void InstallToHandheld(TPalmInstaller& in, std::size_t fileIndex, const TInstall
 std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, const std::string& folder) {
   if (!platform::DirectoryExists(folder)) {
     in.WriteLog("Creating directory " + folder);
+    // Every folder the run adds, its new parents too, the innermost first
+    // (the folder itself as expanded, as the removal's notes name it); a
+    // folder that was there before is never recorded, so it stays.
+    const std::vector<std::string> missing = MissingFolders(folder);
     try {
       platform::MakeDirectories(folder);
     } catch (const ESystemError& e) {
       throw EInstallationError("Unable to install " + file.fileName + ": " + e.what());
     }
-    // The folder alone, as expanded: not the missing folders above it.
     in.uninstallRecord.AddDirectoryDeletion(folder);
+    for (std::size_t parent = 1; parent < missing.size(); ++parent)
+      in.uninstallRecord.AddDirectoryDeletion(missing[parent]);
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
