@@ -172,8 +172,8 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   const std::string programs = platform::WithTrailingSeparator(GetProgramsMenuFolder());
   const std::string folder = programs + in.shortcutFolder;
   // Every folder the shortcut adds is recorded, the innermost first: the
-  // removal deletes only empty folders, in the record's order, so an outer
-  // folder recorded alone would stay behind the inner one.
+  // removal deletes only the recorded folders, so an outer folder left out
+  // would stay behind.
   for (const std::string& missing : MissingFolders(folder)) in.uninstallRecord.AddDirectoryDeletion(missing);
   shortcut.targetPath = target;
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
