@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "installer/corvane_types.h"
 #include "installer/folder_walk.h"
@@ -67,13 +68,18 @@ void InstallToHandheld(TPalmInstaller& in, std::size_t fileIndex, const TInstall
 std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, const std::string& folder) {
   if (!platform::DirectoryExists(folder)) {
     in.WriteLog("Creating directory " + folder);
+    // Every folder the run adds, its new parents too, the innermost first
+    // (the folder itself as expanded, as the removal's notes name it); a
+    // folder that was there before is never recorded, so it stays.
+    const std::vector<std::string> missing = MissingFolders(folder);
     try {
       platform::MakeDirectories(folder);
     } catch (const ESystemError& e) {
       throw EInstallationError("Unable to install " + file.fileName + ": " + e.what());
     }
-    // The folder alone, as expanded: not the missing folders above it.
     in.uninstallRecord.AddDirectoryDeletion(folder);
+    for (std::size_t parent = 1; parent < missing.size(); ++parent)
+      in.uninstallRecord.AddDirectoryDeletion(missing[parent]);
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
@@ -166,8 +172,8 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   const std::string programs = platform::WithTrailingSeparator(GetProgramsMenuFolder());
   const std::string folder = programs + in.shortcutFolder;
   // Every folder the shortcut adds is recorded, the innermost first: the
-  // removal deletes only empty folders, in the record's order, so an outer
-  // folder recorded alone would stay behind the inner one.
+  // removal deletes only the recorded folders, so an outer folder left out
+  // would stay behind.
   for (const std::string& missing : MissingFolders(folder)) in.uninstallRecord.AddDirectoryDeletion(missing);
   shortcut.targetPath = target;
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);

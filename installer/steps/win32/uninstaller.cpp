@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
@@ -20,6 +22,7 @@
 #include "installer/xml_document.h"
 #include "palm/desktop/desktop_calls.h"
 #include "platform/ascii_case.h"
+#include "platform/path.h"
 #include "platform/shared_library.h"
 #include "win32_kit/registry_key.h"
 
@@ -198,6 +201,30 @@ void DeleteRecordedKey(const std::string& recorded, const std::string& creatorTe
   DeleteKeyTree(root, path);
 }
 
+std::vector<std::string> RecordedFolders(const XmlElement& root) {
+  std::vector<std::string> folders;
+  for (const XmlElement& e : root.children)
+    if (Is(e.name, "deletion") && Is(AttributeText(e, "deletionType"), "Directory"))
+      folders.push_back(AttributeText(e, "deletionPath"));
+  return folders;
+}
+
+std::size_t FolderDepth(const std::string& path) {
+  const std::string folder = platform::WithoutTrailingSeparators(path);
+  return static_cast<std::size_t>(std::count_if(folder.begin(), folder.end(),
+                                                [](char c) { return c == '\\' || c == '/'; }));
+}
+
+// Only an empty folder is removed, so a folder goes only after every
+// folder inside it: the deepest first, whatever order the record made them
+// in (one file's folders, then another file's deeper ones). Folders of the
+// same depth keep the record's order.
+std::vector<std::string> DeepestFirst(std::vector<std::string> folders) {
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const std::string& a, const std::string& b) { return FolderDepth(a) > FolderDepth(b); });
+  return folders;
+}
+
 // The notes as a message box shows them, one a line.
 std::string NotesForDisplay(const std::string& notes) {
   std::string text;
@@ -248,9 +275,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     else if (Is(type, "RegistryKey"))
       DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
   }
-  for (const XmlElement& e : root.children)
-    if (Is(e.name, "deletion") && Is(AttributeText(e, "deletionType"), "Directory"))
-      play.RemoveFolder(AttributeText(e, "deletionPath"));
+  for (const std::string& folder : DeepestFirst(RecordedFolders(root))) play.RemoveFolder(folder);
 
   // The copy the installation counted, not the program now running, which
   // may be the distribution's own.

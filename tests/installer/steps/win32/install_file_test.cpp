@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "installer/installation_error.h"
 #include "installer/uninstall_elements.h"
 #include "platform/file.h"
@@ -35,21 +38,23 @@ std::string FailureOf(TPalmInstaller& in, std::size_t file) {
   return "no failure";
 }
 
-TEST_F(FileInstallation, MakesAMissingFolderAndRecordsItAsTheSettingsNameIt) {
+TEST_F(FileInstallation, MakesAMissingFolderAndRecordsEveryFolderItMadeTheInnermostFirst) {
   struct Case {
     const char* what;
     std::string destination;
     std::string folder;  // as expanded
-    bool made;
+    std::vector<std::string> made;  // the folders recorded, in order
   };
   const std::string root = place.Path();
   CreateDirectoryA((root + "\\existing").c_str(), nullptr);
   const Case cases[] = {
-      {"an existing folder", root + "\\existing", root + "\\existing", false},
-      {"new nested folders: one element for the full path", root + "\\new\\deeper\\deepest",
-       root + "\\new\\deeper\\deepest", true},
-      {"a macro and a folder below it", "$userinstalldir\\bin", root + "\\Ventara\\bin", true},
-      {"a macro at the end keeps its backslash", "$USERINSTALLDIR", root + "\\Ventara\\", false},
+      {"an existing folder", root + "\\existing", root + "\\existing", {}},
+      {"new nested folders: each of them, the parents after", root + "\\new\\deeper\\deepest",
+       root + "\\new\\deeper\\deepest",
+       {root + "\\new\\deeper\\deepest", root + "\\new\\deeper", root + "\\new"}},
+      {"a macro and a folder below it", "$userinstalldir\\bin", root + "\\Ventara\\bin",
+       {root + "\\Ventara\\bin", root + "\\Ventara"}},
+      {"a macro at the end keeps its backslash", "$USERINSTALLDIR", root + "\\Ventara\\", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,10 +65,11 @@ TEST_F(FileInstallation, MakesAMissingFolderAndRecordsItAsTheSettingsNameIt) {
 
     const std::string target = c.folder.back() == '\\' ? c.folder + "ventara.prc" : c.folder + "\\ventara.prc";
     EXPECT_EQ(ReadBytes(target), c.what);
-    EXPECT_EQ(Appended(),
-              (c.made ? DirectoryDeletionElement(c.folder) : std::string()) + FileDeletionElement(target));
+    std::string recorded;
+    for (const std::string& made : c.made) recorded += DirectoryDeletionElement(made);
+    EXPECT_EQ(Appended(), recorded + FileDeletionElement(target));
     Lines expected = {"Installing ventara.prc"};
-    if (c.made) expected.push_back("Creating directory " + c.folder);
+    if (!c.made.empty()) expected.push_back("Creating directory " + c.folder);
     expected.push_back("Installing ventara.prc to " + c.folder);
     EXPECT_EQ(LogLines(), expected);
     EXPECT_FALSE(in.rebootNeeded);

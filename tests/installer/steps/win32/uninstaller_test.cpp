@@ -97,6 +97,31 @@ TEST(Uninstall, FilesGoBeforeTheirFoldersAndTheRecordGoesLast) {
   ExpectClosing(p.ui, "Uninstall Successful.", "Complete");
 }
 
+TEST(Uninstall, FoldersGoTheDeepestFirstWhateverTheRecordsOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> order;  // below the test folder, as recorded
+  };
+  const Case cases[] = {
+      {"the outer folder first", {"top", "top\\mid", "top\\mid\\deep", "top\\side"}},
+      {"a deeper folder recorded after its parents", {"top\\mid", "top", "top\\side", "top\\mid\\deep"}},
+      {"with a trailing backslash", {"top\\", "top\\mid\\", "top\\mid\\deep", "top\\side\\"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    Player p;
+    for (const char* name : {"top", "top\\mid", "top\\mid\\deep", "top\\side"}) Folder(temp, name);
+    const std::string file = File(temp.File("top\\mid\\deep\\a.txt"));
+    std::string elements = FileDeletionElement(file);
+    for (const std::string& name : c.order) elements += DirectoryDeletionElement(temp.File(name));
+    EXPECT_FALSE(p.Play(SaveRecord(temp, elements)));
+    EXPECT_FALSE(platform::DirectoryExists(temp.File("top")));
+    EXPECT_EQ(p.in.uninstallMessages, "");
+    ExpectClosing(p.ui, "Uninstall Successful.", "Complete");
+  }
+}
+
 TEST(Uninstall, ReservedCharactersInRecordedPathsAreRemoved) {
   TempDir temp;
   Player p;
@@ -164,22 +189,18 @@ TEST(Uninstall, AFolderTheUserHasFilledStays) {
   ExpectClosing(p.ui, "Uninstall Successful.", "Complete");
 }
 
-TEST(Uninstall, NestedFoldersAreTakenInDocumentOrder) {
-  const struct {
-    bool innerFirst;
-    bool outerStays;
-  } cases[] = {{true, false}, {false, true}};
-  for (const auto& c : cases) {
+TEST(Uninstall, NestedFoldersGoTheInnerFirstInEitherDocumentOrder) {
+  for (const bool innerFirst : {true, false}) {
     TempDir temp;
     Player p;
     const std::string outer = Folder(temp, "outer");
     const std::string inner = Folder(temp, "outer\\inner");
-    const std::string record = SaveRecord(temp, c.innerFirst ? DirectoryDeletionElement(inner) + DirectoryDeletionElement(outer)
-                                                             : DirectoryDeletionElement(outer) + DirectoryDeletionElement(inner));
+    const std::string record = SaveRecord(temp, innerFirst ? DirectoryDeletionElement(inner) + DirectoryDeletionElement(outer)
+                                                           : DirectoryDeletionElement(outer) + DirectoryDeletionElement(inner));
     p.Play(record);
-    EXPECT_FALSE(platform::DirectoryExists(inner)) << c.innerFirst;
-    EXPECT_EQ(platform::DirectoryExists(outer), c.outerStays) << c.innerFirst;
-    EXPECT_EQ(p.in.uninstallMessages, c.outerStays ? "Directory " + outer + " is not empty.\n\r" : "");
+    EXPECT_FALSE(platform::DirectoryExists(inner)) << innerFirst;
+    EXPECT_FALSE(platform::DirectoryExists(outer)) << innerFirst;
+    EXPECT_EQ(p.in.uninstallMessages, "") << innerFirst;
   }
 }
 
