@@ -1,0 +1,163 @@
+// Kadrel.exe as the operator starts it: a process of its own, its menu
+// opened from outside while an exchange ends, and a second copy that ends
+// at once. Kadrel runs one copy at a time in a prefix, so these tests hold
+// the CTest lock "kadrel_instance".
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/ini_file.h"
+#include "tables/schema.h"
+#include "tables/table.h"
+#include "server/win32/kadrel_app.h"
+#include "server/win32/main_window_res.h"
+#include "server/win32/setup_dialog_res.h"
+#include "platform/wide_text.h"
+#include "tests/server/win32/window_driver.h"
+#include "tests/support/file_bytes.h"
+#include "tools/program_driver/win32/loopback_socket.h"
+#include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/program_driver/win32/process_runner.h"
+#include "tests/support/temp_dir.h"
+
+using namespace std::chrono_literals;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WhenWindowAppears;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct ProcessWindow {
+  DWORD process;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<ProcessWindow*>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (process != search->process || std::wstring(className) != search->className || !IsWindowVisible(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A visible top-level window of that class of the process, if any.
+HWND WindowOf(DWORD process, const wchar_t* className) {
+  ProcessWindow search{process, className, nullptr};
+  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND MainWindowOf(DWORD process) { return WindowOf(process, L"TMainF"); }
+
+PROCESS_INFORMATION Launch(const std::wstring& exe) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + exe + L"\"";
+  EXPECT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
+  return process;
+}
+
+// The operator has the "Файл" menu of the running program open, clicked as
+// a person clicks it, while an exchange ends: the information box comes up
+// with its text, on top but without taking the activation, and the menu
+// stays open through the box and through the end of the connection.
+TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  TempDir dir;
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  platform::MakeDirectory(dir.File("Ivan1"));
+  const int port = program_driver::FreeLoopbackPort();
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
+  // Ended by the guard whatever becomes of the test: a copy left running
+  // would keep the next one from starting.
+  program_driver::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.Id())) != nullptr; }, 20s));
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Начало работы;")); }, 20s));
+
+  // A click on "Файл", the first item of the menu bar, just above the client area.
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const POINT item{client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2};
+  PostMessageW(window, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(item.x, item.y));
+  HWND menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (menu = WindowOf(kadrel.Id(), L"#32768")) != nullptr; }, 20s))
+      << "the menu did not open";
+
+  SOCKET handheld = program_driver::ConnectToLoopback(port);
+  ASSERT_NE(handheld, INVALID_SOCKET);
+  send(handheld, "\x01\xFF\x05" "Ivan1", 8, 0);
+  char reply[4] = {};
+  ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
+  send(handheld, "BYE\n", 4, 0);
+  program_driver::MessageBoxSeen box = program_driver::WaitForMessageBox(kadrel.Handle(), "Вентара", 20000);
+  ASSERT_TRUE(box);
+  closesocket(handheld);
+  EXPECT_EQ(box.text, "Агент Ivan1 - обмен данными закончен.");
+  // (The foreground itself may belong to a test beside this one.)
+  EXPECT_NE(GetForegroundWindow(), box.window) << "the box took the activation";
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the box came";
+  EXPECT_EQ(WindowOf(kadrel.Id(), L"#32768"), menu);
+
+  program_driver::PressButton(box, IDOK);
+  // The worker ends once the box is answered: its last line, then the menus go idle.
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi(" - Соединение завершено")); }, 20s));
+  EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed when the exchange ended";
+
+  PostMessageW(window, WM_CANCELMODE, 0, 0);  // closes the menu
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(kadrel.Wait(20000), 0u);
+}
+
+TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
+  TempDir dir;
+  // The program keeps its files beside itself: run a copy in a folder of its own.
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=0\r\n");
+
+  PROCESS_INFORMATION first = Launch(exe);
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(first.dwProcessId)) != nullptr; }, 20s));
+
+  PROCESS_INFORMATION second = Launch(exe);
+  ASSERT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(second.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(MainWindowOf(second.dwProcessId), nullptr);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, 20000), WAIT_OBJECT_0);
+  for (PROCESS_INFORMATION* p : {&first, &second}) {
+    CloseHandle(p->hThread);
+    CloseHandle(p->hProcess);
+  }
+  EXPECT_TRUE(Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Завершение работы;")));
+}
+
+}  // namespace
