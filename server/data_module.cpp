@@ -146,7 +146,7 @@ bool TDM::TCPServerExecute(Channel& channel) {
   Dialogue dialogue(channel, *record, impl_->host, settings);
   bool goOn = dialogue.Pass();
   // The further passes take lines already received and never wait.
-  while (goOn && channel.IsOpen() && channel.HasCompleteLine()) goOn = dialogue.Pass();
+  while (goOn && dialogue.TookInput() && channel.IsOpen() && channel.HasCompleteLine()) goOn = dialogue.Pass();
   if (dialogue.NamedUnknownAgent()) impl_->NoteUnknownAgent(record->peerAddress, settings);
   return goOn;
 }

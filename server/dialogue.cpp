@@ -61,6 +61,7 @@ Dialogue::Dialogue(Channel& channel, TClientData& record, Host& host, const Runn
 
 bool Dialogue::Pass() {
   const ServerTexts& texts = Texts();
+  tookInput_ = false;
   try {
     channel_.SetLimits(LimitMs(settings_.greetingSeconds), LimitMs(settings_.idleSeconds));
     RunByState();
@@ -133,7 +134,7 @@ void Dialogue::RunByState() {
 
 bool Dialogue::ReadLine(std::string& line) {
   switch (channel_.ReadLine(TimeoutMs(settings_), line)) {
-    case ReadStatus::Ok: return !line.empty();
+    case ReadStatus::Ok: tookInput_ = true; return !line.empty();
     case ReadStatus::TimedOut: return false;
     case ReadStatus::Closed: throw EConnectionClosedGracefully();
     case ReadStatus::Lost: throw EConnectionLost(record_.peerAddress);
@@ -144,7 +145,7 @@ bool Dialogue::ReadLine(std::string& line) {
 
 bool Dialogue::ReadExact(std::size_t count, std::string& bytes, bool firstRead) {
   switch (channel_.ReadExact(count, bytes)) {
-    case ReadStatus::Ok: return true;
+    case ReadStatus::Ok: tookInput_ = true; return true;
     case ReadStatus::Closed: throw EConnectionClosedGracefully();
     case ReadStatus::TooLong: throw ELineTooLong();
     case ReadStatus::TimedOut:

@@ -22,8 +22,12 @@ public:
   bool Pass();
   // True after a pass in which the handheld named an agent that has no folder.
   bool NamedUnknownAgent() const { return unknownAgent_; }
+  // Whether the last pass took anything from the channel: a pass that took
+  // nothing waits for more, and another pass at once would take nothing too.
+  bool TookInput() const { return tookInput_; }
 
 private:
+  bool tookInput_ = false;
   void RunByState();
   void ReceiveGreeting();
   void ReceiveCommand();
