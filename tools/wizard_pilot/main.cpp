@@ -50,23 +50,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// A wizard left in a state the pilot does not know is cancelled as a
-// person would; a program that does not end then is ended.
-DWORD EndCorvane(HANDLE process) {
-  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-    HWND wizard = wizard_pilot::FindWizard(GetProcessId(process));
-    HWND cancel = wizard ? GetDlgItem(wizard, IDCANCEL) : nullptr;
-    if (cancel && IsWindowEnabled(cancel)) PostMessageW(cancel, BM_CLICK, 0, 0);
-    if (WaitForSingleObject(process, 10000) == WAIT_TIMEOUT) {
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, 10000);
-    }
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  return code;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +111,7 @@ int main(int argc, char** argv) {
       return static_cast<int>(code);
     } catch (const wizard_pilot::EPilotFailure& failure) {
       Fail(failure.what());
-      const DWORD code = EndCorvane(corvane.Handle());
+      const DWORD code = wizard_pilot::CancelCorvane(corvane.Handle());
       Fail("Corvane ended with exit code " + std::to_string(code));
       return 1;
     }

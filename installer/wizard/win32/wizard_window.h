@@ -87,6 +87,8 @@ private:
   void NextClicked();
   void BackClicked();
   void CancelClicked();
+  bool CancelConfirmed();
+  void ShowNextCaption();
   bool CheckPage();
   void Go(const TNavigation& route);
   void RunProgressPage(const TPageHeading& heading);
@@ -105,6 +107,7 @@ private:
   bool running_ = false;   // the installation run is under way
   bool finished_ = false;  // the window was told to close
   bool hiddenForRun_ = false;
+  bool askingToCancel_ = false;  // the Cancel question is open
   win32_kit::ImageListHandle images_;
   win32_kit::FontHandle bold_;
   win32_kit::FontHandle welcomeFont_;
