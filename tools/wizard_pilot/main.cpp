@@ -39,8 +39,8 @@ constexpr char kUsage[] =
     "  --allow-restart     answer Yes when Corvane asks to restart the computer\n"
     "\n"
     "Exit code: Corvane's own when it ended; 1 when a page did not come in time or\n"
-    "the wizard was in a state the pilot does not know (Corvane is then cancelled\n"
-    "or ended); 2 wrong usage.\n";
+    "the wizard was in a state the pilot does not know (Corvane is then cancelled,\n"
+    "Yes to its question whether to cancel, or ended); 2 wrong usage.\n";
 
 void Fail(const std::string& ansi) { platform::WriteAnsiLine(stderr, "wizard_pilot: " + ansi); }
 

@@ -481,6 +481,8 @@ void TfrmInstallationWizard::CancelClicked() {
     return;
   }
   if (!CancelConfirmed()) return;
+  // The closing message follows a whole run: what is installed stays.
+  closedAfterRun_ = currentPage_ == TWizardPage::PostInstallMessage;
   Finish(true);
 }
 

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "installer/wizard/win32/folder_page_res.h"
+#include "installer/wizard/win32/message_page_res.h"
 #include "installer/wizard/win32/wizard_window_res.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/wide_text.h"
 #include "tests/installer/entry/win32/silent_run_fixture.h"
@@ -87,10 +89,11 @@ void SetTextOf(HWND control, const std::wstring& text) {
   SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, kAnswerMs, &ignored);
 }
 
-// A click handled to its end: the program's thread has shown what follows.
-void ClickAndWait(HWND button) {
+// A click handled to its end: the program's thread has shown what follows
+// (after the installation run, for the click that starts it).
+void ClickAndWait(HWND button, UINT limitMs = kAnswerMs) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored);
+  SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, limitMs, &ignored);
 }
 
 // Until the program's thread is back in its message loop.
@@ -233,6 +236,38 @@ TEST(CorvaneProcess, AnInteractiveRemovalAsksFirst) {
     EXPECT_EQ(Differences(c.answer == IDNO ? installed : before, TakeListing({run.target.Path()}), marks),
               std::vector<std::string>{});
   }
+}
+
+// Cancel on the closing message, after the whole run, asks nothing and
+// keeps the installation: the exit code says it is done.
+TEST(CorvaneProcess, CancelOnTheClosingMessageKeepsTheInstallation) {
+  install_testing::SilentRun run;
+  const install_testing::TestProduct& product = run.product;
+  testing_support::WriteBytes(run.dir.File("app.dll"), "new");
+  testing_support::WriteBytes(run.dir.File("closing.txt"), "Thank you");
+  std::string settings = Settings(product.Name(), run.target.Path());
+  settings.insert(settings.find("<installationFile>"),
+                  "<postInstallationMessage><fileName>closing.txt</fileName><title>Done</title>"
+                  "<caption>Read this</caption></postInstallationMessage>");
+  testing_support::WriteBytes(run.dir.File("settings.xml"), settings);
+
+  ProgramProcess process(run.program, {}, run.dir.Path());
+  const MessageBoxSeen wizard = program_driver::WaitForMessageBox(process.Handle(), kWizardCaption);
+  ASSERT_TRUE(wizard) << "no wizard window";
+  // No page between the welcome page and the run.
+  EXPECT_EQ(TextOf(Control(wizard.window, IDC_WIZARD_NEXT)), L"Install");
+  ClickAndWait(Control(wizard.window, IDC_WIZARD_NEXT), 60000);
+  ASSERT_TRUE(IsWindowVisible(Control(wizard.window, IDC_MESSAGE_VIEWER))) << "not on the closing message";
+  EXPECT_EQ(TextOf(Control(wizard.window, IDC_WIZARD_NEXT)), L"Next >");
+  PostMessageW(Control(wizard.window, IDCANCEL), BM_CLICK, 0, 0);
+  EXPECT_EQ(process.Wait(), 0u);
+  EXPECT_EQ(testing_support::ReadBytes(run.targetFile), "new");
+  EXPECT_TRUE(platform::FileExists(product.RecordPath(0)));
+  EXPECT_TRUE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
+
+  ProgramProcess removal(run.program, {"/u", product.RecordPath(0), "/silent", "/log=" + run.log}, run.dir.Path());
+  EXPECT_EQ(removal.Wait(), 0u);
+  EXPECT_FALSE(platform::FileExists(run.targetFile));
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(WizardConfirmationTest, EscAndTheCloseBoxAskAsCancelDoes) {
 }
 
 // After the run nothing is left to throw away: Cancel on the closing
-// message closes at once (cancelled, so no restart is offered).
+// message closes at once, the product installed (no restart is offered).
 TEST_F(WizardTest, AfterTheRunCancelAsksNothing) {
   in.productName = "Ventara";
   in.postInstallMessageFile = dir.File("after.txt");
@@ -184,7 +184,7 @@ TEST_F(WizardTest, AfterTheRunCancelAsksNothing) {
   Cancel();
   EXPECT_FALSE(IsOpen());
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Cancelled);
+  EXPECT_EQ(wizard->Outcome(), TWizardOutcome::ClosedAfterRun);
 }
 
 // With the choices not shared, the feature page stays for each further
