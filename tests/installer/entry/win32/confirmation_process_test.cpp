@@ -4,7 +4,9 @@
 // ends the program with 1602 and nothing changed; an interactive removal
 // asks before anything goes, No ends with 1602 and nothing removed, Yes
 // removes. Listings of the prefix's files and registry taken before and
-// after show what changed. The button that starts the run reads "Install".
+// after show what changed. The button that starts the run reads "Install";
+// Cancel on the closing message, after the run, asks nothing and keeps the
+// installation.
 #include <gtest/gtest.h>
 #include <windows.h>
 
