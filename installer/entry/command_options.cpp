@@ -61,16 +61,22 @@ std::string CommandLineHelp() {
          "Corvane.exe /log=PATH\n"
          "    write the install log to PATH (default c:\\qlinstall.log)\n"
          "Corvane.exe /u \"RECORD\" [/silent] [/norestart | /forcerestart]\n"
-         "    remove the product that the uninstall record RECORD describes;\n"
-         "    with /silent without any box, and a needed restart is left to the\n"
+         "    remove the product that the uninstall record RECORD describes, once\n"
+         "    the question whether to remove it is answered Yes; with /silent\n"
+         "    without any question or box, and a needed restart is left to the\n"
          "    exit code unless /forcerestart is given\n"
          "Corvane.exe /?   (or /help, --help)\n"
          "    show this list\n"
          "\n"
          "The switches may be combined, and written with \"-\" instead of \"/\".\n"
+         "An installation that fails or is cancelled undoes what it had done.\n"
          "\n"
-         "Exit codes: 0 done; 1602 cancelled; 1603 failed; 1605 the uninstall record\n"
-         "is not there; 3010 done, but the computer must be restarted to finish.";
+         "Exit codes:\n"
+         "0 done\n"
+         "1602 cancelled: the installation was cancelled, or the removal declined\n"
+         "1603 failed\n"
+         "1605 the uninstall record is not there; nothing was removed\n"
+         "3010 done, but the computer must be restarted to finish";
 }
 
 }  // namespace installer

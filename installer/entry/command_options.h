@@ -17,7 +17,7 @@ namespace installer {
 
 // The program's exit codes, as deployment tools read them.
 inline constexpr int kExitInstalled = 0;
-inline constexpr int kExitCancelled = 1602;
+inline constexpr int kExitCancelled = 1602;  // a cancelled installation, a declined removal
 inline constexpr int kExitFailed = 1603;
 inline constexpr int kExitUnknownProduct = 1605;  // the uninstall record is not there
 inline constexpr int kExitRestartNeeded = 3010;

@@ -66,6 +66,11 @@ const char kShortcutPathCaption[] = "Shortcut Path not valid";
 const char kInstallPathText[] = "Your Installation Path cannot contain invalid characters (/ : * ? < > | \").";
 const char kInstallPathCaption[] = "Installation Path not valid";
 const char kSettingsNotLoaded[] = "Installation Settings have not been loaded";
+const char kCancelQuestionCaption[] = "Quillon Corvane Wizard";
+
+std::string CancelQuestionText(const std::string& productName) {
+  return "Are you sure you want to cancel the installation of " + productName + "?";
+}
 
 std::span<const TWizardRoute> WizardRoutes() { return kRoutes; }
 
@@ -130,6 +135,13 @@ TWizardPage SilentStartPage(const TPalmInstaller& in) {
   if (in.silentShowUserSelection) return P::UserSelection;
   return P::PostInstallMessage;
 }
+
+bool StartsTheRun(TWizardPage page, const TWizardFacts& facts) {
+  const TNavigation next = Navigate(page, TWizardDirection::Next, facts);
+  return static_cast<int>(page) < static_cast<int>(P::Progress) && next.moves && next.page == P::Progress;
+}
+
+bool CancelNeedsConfirmation(TWizardPage page) { return static_cast<int>(page) < static_cast<int>(P::Progress); }
 
 bool LicencePageAccepts(bool stripShown, bool acceptSelected) { return !stripShown || acceptSelected; }
 

@@ -97,6 +97,16 @@ TNavigation Navigate(TWizardPage from, TWizardDirection direction, const TWizard
 // The page a silent wizard opens on.
 TWizardPage SilentStartPage(const TPalmInstaller& in);
 
+// Whether "Next >" on `page` starts the installation run, so that the
+// button says so ("Install"). The feature page of a user whose choices are
+// not shared, with a further user to come, stays for that user: the window
+// asks that of the page itself.
+bool StartsTheRun(TWizardPage page, const TWizardFacts& facts);
+
+// Whether Cancel on `page` throws the person's choices away (every page
+// before the run), and is therefore asked first.
+bool CancelNeedsConfirmation(TWizardPage page);
+
 // --- Page checks without a window ---
 
 // The licence page passes while no licence strip is shown or its accept
@@ -120,5 +130,8 @@ extern const char kShortcutPathCaption[];
 extern const char kInstallPathText[];
 extern const char kInstallPathCaption[];
 extern const char kSettingsNotLoaded[];
+// The question Cancel asks on a page before the run.
+std::string CancelQuestionText(const std::string& productName);
+extern const char kCancelQuestionCaption[];
 
 }  // namespace installer

@@ -39,8 +39,8 @@ constexpr char kUsage[] =
     "  --allow-restart     answer Yes when Corvane asks to restart the computer\n"
     "\n"
     "Exit code: Corvane's own when it ended; 1 when a page did not come in time or\n"
-    "the wizard was in a state the pilot does not know (Corvane is then cancelled\n"
-    "or ended); 2 wrong usage.\n";
+    "the wizard was in a state the pilot does not know (Corvane is then cancelled,\n"
+    "Yes to its question whether to cancel, or ended); 2 wrong usage.\n";
 
 void Fail(const std::string& ansi) { platform::WriteAnsiLine(stderr, "wizard_pilot: " + ansi); }
 
@@ -48,23 +48,6 @@ int Usage(const std::string& problem) {
   Fail(problem);
   std::fputs(kUsage, stderr);
   return 2;
-}
-
-// A wizard left in a state the pilot does not know is cancelled as a
-// person would; a program that does not end then is ended.
-DWORD EndCorvane(HANDLE process) {
-  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-    HWND wizard = wizard_pilot::FindWizard(GetProcessId(process));
-    HWND cancel = wizard ? GetDlgItem(wizard, IDCANCEL) : nullptr;
-    if (cancel && IsWindowEnabled(cancel)) PostMessageW(cancel, BM_CLICK, 0, 0);
-    if (WaitForSingleObject(process, 10000) == WAIT_TIMEOUT) {
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, 10000);
-    }
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  return code;
 }
 
 }  // namespace
@@ -128,7 +111,7 @@ int main(int argc, char** argv) {
       return static_cast<int>(code);
     } catch (const wizard_pilot::EPilotFailure& failure) {
       Fail(failure.what());
-      const DWORD code = EndCorvane(corvane.Handle());
+      const DWORD code = wizard_pilot::CancelCorvane(corvane.Handle());
       Fail("Corvane ended with exit code " + std::to_string(code));
       return 1;
     }

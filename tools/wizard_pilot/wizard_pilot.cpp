@@ -375,4 +375,33 @@ private:
 
 DWORD Pilot(HANDLE process, const TPilotOptions& options) { return TPilot(process, options).Run(); }
 
+DWORD CancelCorvane(HANDLE process) {
+  constexpr DWORD kEndMs = 10000;
+  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+    HWND wizard = FindWizard(GetProcessId(process));
+    HWND cancel = wizard ? GetDlgItem(wizard, IDCANCEL) : nullptr;
+    if (cancel && IsWindowEnabled(cancel)) {
+      PostMessageW(cancel, BM_CLICK, 0, 0);
+      // The question comes, or the program ends without one (during or
+      // after the run); looked at in short steps, as boxes have no event.
+      const ULONGLONG deadline = GetTickCount64() + kEndMs;
+      while (WaitForSingleObject(process, kStepMs) == WAIT_TIMEOUT && GetTickCount64() < deadline) {
+        const program_driver::MessageBoxSeen box = program_driver::FindMessageBox(process, wizard);
+        if (!box || !GetDlgItem(box.window, IDYES)) continue;
+        Print("Box: " + OneLine(platform::Utf8ToAnsi(box.caption)) + ": " + OneLine(platform::Utf8ToAnsi(box.text)));
+        Print("Answer: Yes");
+        program_driver::PressButton(box, IDYES);
+        break;
+      }
+    }
+    if (WaitForSingleObject(process, kEndMs) == WAIT_TIMEOUT) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, kEndMs);
+    }
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  return code;
+}
+
 }  // namespace wizard_pilot

@@ -36,4 +36,9 @@ private:
 // Raises EPilotFailure (the process still running).
 DWORD Pilot(HANDLE process, const TPilotOptions& options);
 
+// Ends a wizard left in a state the pilot does not know as a person would:
+// "Cancel", and Yes to the question whether to cancel (printed as every
+// box is); a program that does not end then is ended. Its exit code.
+DWORD CancelCorvane(HANDLE process);
+
 }  // namespace wizard_pilot

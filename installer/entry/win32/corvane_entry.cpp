@@ -6,6 +6,7 @@
 
 #include "installer/corvane_types.h"
 #include "installer/entry/command_options.h"
+#include "installer/entry/removal_question.h"
 #include "installer/entry/silent_installer_ui.h"
 #include "installer/entry/win32/execute_installation.h"
 #include "installer/installer_ui.h"
@@ -34,7 +35,7 @@ void CheckSystemFolder(const std::string& folder, TInstallerUi& ui) {
   }
 }
 
-int Uninstall(TPalmInstaller& in, const std::optional<std::string>& recordPath, TInstallerUi& ui) {
+int Uninstall(TPalmInstaller& in, const std::optional<std::string>& recordPath, bool silent, TInstallerUi& ui) {
   if (!recordPath) {
     ui.ShowMessage(
         "The uninstall switch needs the path of the uninstall record after it:\n"
@@ -46,6 +47,9 @@ int Uninstall(TPalmInstaller& in, const std::optional<std::string>& recordPath, 
   // exit code must still say that nothing was removed, as msiexec says it
   // of a product it does not know.
   const bool recordFound = platform::FileExists(*recordPath);
+  // A person who started the removal is asked before anything goes; a
+  // silent removal has nobody to ask.
+  if (recordFound && !silent && !RemovalConfirmed(*recordPath, ui)) return kExitCancelled;
   const bool restartPending = installer::Uninstall(in, *recordPath, ui);
   if (!recordFound) return kExitUnknownProduct;
   return restartPending ? kExitRestartNeeded : kExitInstalled;
@@ -87,7 +91,7 @@ int RunUnguarded(const std::string& programPath, const TCommandLine& line, TInst
   in->installerPath = programPath;
   if (!line.logPath.empty()) in->logPath = line.logPath;
 
-  if (line.uninstall) return Uninstall(*in, line.recordPath, ui);
+  if (line.uninstall) return Uninstall(*in, line.recordPath, line.silent, ui);
 
   const std::string settingsPath = platform::ParentFolder(programPath) + "\\settings.xml";
   if (!platform::FileExists(settingsPath)) {

@@ -93,6 +93,13 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
   }
   if (wizard == TWizardOutcome::Cancelled)
     return in.runFailed ? TInstallationOutcome::Failed : TInstallationOutcome::Cancelled;
+  // Closed on its closing message the wizard has installed the product: no
+  // restart is offered then, but the exit code still tells of one that is due.
+  if (wizard == TWizardOutcome::ClosedAfterRun) {
+    if (in.runFailed) return TInstallationOutcome::Failed;
+    return in.rebootNeeded || in.forceRebootAfterInstall ? TInstallationOutcome::RestartNeeded
+                                                         : TInstallationOutcome::Installed;
+  }
   // A run that went on past a failed step (the uninstall record) ends as
   // failed once the restart it may need has been offered.
   const TInstallationOutcome outcome = OfferRestart(in, ui);

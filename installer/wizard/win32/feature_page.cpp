@@ -109,6 +109,7 @@ int FeaturePage::CurrentUser() const {
 void FeaturePage::SelectUser(int position) {
   SendMessageW(Item(IDC_FEATURE_USERS), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
   ApplyCurrentUser();
+  if (leavingChanged_) leavingChanged_();
 }
 
 std::vector<TCardSlot> FeaturePage::CardsOf(const TInstallerUser& user) const {
@@ -357,6 +358,10 @@ bool FeaturePage::OnCommand(int id, int notification) {
       if (notification == CBN_SELCHANGE) ApplyCurrentUser();
       return true;
     }
+    if (id == IDC_FEATURE_SHARE) {
+      if (notification == BN_CLICKED && leavingChanged_) leavingChanged_();
+      return false;  // the box ticks itself
+    }
     if ((id >= IDM_FILE_INSTALL && id <= IDM_GROUP_DO_NOT_INSTALL) ||
         (id >= IDM_FILE_CARD && id < IDM_GROUP_CARD + IDM_CARD_LIMIT)) {
       Choose(id);
@@ -397,6 +402,7 @@ bool FeaturePage::Check() {
       if (ui_.ShowMessage(question->text, question->caption, TBoxIcon::Question, TBoxButtons::YesNo) !=
           TBoxAnswer::Yes) {
         CheckDlgButton(Handle(), IDC_FEATURE_SHARE, BST_UNCHECKED);
+        if (leavingChanged_) leavingChanged_();
         return false;
       }
     }
@@ -411,6 +417,12 @@ bool FeaturePage::Check() {
 }
 
 bool FeaturePage::PastFirstUser() const { return CurrentUser() > 0; }
+
+bool FeaturePage::LeavesOnNext() const {
+  const int current = CurrentUser();
+  return current < 0 || IsDlgButtonChecked(Handle(), IDC_FEATURE_SHARE) == BST_CHECKED ||
+         current + 1 >= static_cast<int>(in_.installerUsers.size());
+}
 
 void FeaturePage::PreviousUser() {
   int current = CurrentUser();

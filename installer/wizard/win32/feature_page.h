@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ public:
   bool Check();
   bool PastFirstUser() const;
   void PreviousUser();
+  // Whether the check on "Next >" can pass and leave the page: false while
+  // the choices are not shared and a further user follows.
+  bool LeavesOnNext() const;
+  // Called whenever LeavesOnNext may have changed (another user shown, the
+  // sharing box ticked or cleared).
+  void OnLeavingChange(std::function<void()> changed) { leavingChanged_ = std::move(changed); }
 
   const TFeatureTree& Tree() const { return tree_; }
   // The tree item of a node, for tests and pictures that click it.
@@ -77,6 +84,7 @@ private:
   win32_kit::FontHandle bold_;
   std::vector<TCardSlot> cards_;  // the current user's, in the menus' order of positions
   POINT lastPress_{};             // where the mouse last pressed the tree, tree pixels
+  std::function<void()> leavingChanged_;
 };
 
 }  // namespace installer

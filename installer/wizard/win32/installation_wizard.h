@@ -9,7 +9,13 @@ class TInstallerUi;
 
 namespace installer {
 
-enum class TWizardOutcome { Finished, Cancelled };
+enum class TWizardOutcome {
+  Finished,
+  Cancelled,
+  // Cancel on the closing message, after a whole run: the product is
+  // installed, but the person has turned the restart down with the window.
+  ClosedAfterRun,
+};
 
 enum class TWizardStart {
   Welcome,                  // the whole wizard

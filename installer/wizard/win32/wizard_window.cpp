@@ -34,6 +34,9 @@ constexpr RECT kContentArea{0, kHeaderHeight + 2, kClientWidth, kBodyBottom};
 // The framework's own error box is captioned with the program's title.
 constexpr char kErrorCaption[] = "Corvane";
 
+// The caption of the button that starts the installation run.
+constexpr wchar_t kInstallCaption[] = L"Install";
+
 
 // A button the person can press: enabled and not hidden (asked of its own
 // style, so that a wizard hidden for the run still knows).
@@ -174,6 +177,7 @@ void TfrmInstallationWizard::OnInit() {
     users_->CreateChild(Handle(), kContentArea);
     shortcut_ = std::make_unique<ShortcutPage>(*in_);
     shortcut_->CreateChild(Handle(), kContentArea);
+    features_->OnLeavingChange([this] { ShowNextCaption(); });
     if (start_ == TWizardStart::PostInstallationMessage)
       first = TWizardPage::PostInstallMessage;
     else if (in_->silentMode)
@@ -276,8 +280,19 @@ void TfrmInstallationWizard::FitWelcomeTexts() {
              std::max(0, static_cast<int>(std::min(welcomeTextArea_.bottom + extra, panel.bottom)) - textTop), FALSE);
 }
 
+// "Next >" reads "Install" on the page whose Next starts the run, and its
+// own caption ("OK" in silent mode) everywhere else; the final page's
+// "Finish" is set by that page.
+void TfrmInstallationWizard::ShowNextCaption() {
+  if (!in_) return;
+  bool starts = StartsTheRun(currentPage_, WizardFacts(*in_));
+  if (starts && currentPage_ == TWizardPage::Features) starts = features_->LeavesOnNext();
+  SetItemText(IDC_WIZARD_NEXT, starts ? kInstallCaption : in_->silentMode ? L"OK" : L"Next >");
+}
+
 void TfrmInstallationWizard::ShowPage(TWizardPage page) {
   currentPage_ = page;
+  ShowNextCaption();
   for (HWND panel : {welcome_->Handle(), header_->Handle(), progress_->Handle()}) ShowWindow(panel, SW_HIDE);
   for (win32_kit::Dialog* content : std::initializer_list<win32_kit::Dialog*>{message_.get(), folder_.get(), features_.get(),
                                                                     users_.get(), shortcut_.get()})
@@ -312,6 +327,7 @@ void TfrmInstallationWizard::ShowPage(TWizardPage page) {
       break;
     case TWizardPage::Features:
       features_->Prepare();
+      ShowNextCaption();  // the page now knows its users
       ShowWizardPanel(*features_, heading);
       break;
     case TWizardPage::UserSelection:
@@ -460,7 +476,28 @@ void TfrmInstallationWizard::CancelClicked() {
   // installation: a restart it asks for is still offered.
   bool silentClosingPage =
       in_ && in_->silentMode && in_->silentShowPostInstallMessage && currentPage_ == TWizardPage::PostInstallMessage;
-  Finish(!silentClosingPage);
+  if (silentClosingPage) {
+    Finish(false);
+    return;
+  }
+  if (!CancelConfirmed()) return;
+  // The closing message follows a whole run: what is installed stays.
+  closedAfterRun_ = currentPage_ == TWizardPage::PostInstallMessage;
+  Finish(true);
+}
+
+// Before the run, Cancel (and Esc, and the close box, which come here as
+// Cancel) would throw the person's choices away: asked first, with No as
+// the default so that a stray Esc and Enter keep them. No leaves the page
+// as it was.
+bool TfrmInstallationWizard::CancelConfirmed() {
+  if (!in_ || !CancelNeedsConfirmation(currentPage_)) return true;
+  if (askingToCancel_) return false;
+  askingToCancel_ = true;
+  const TBoxAnswer answer = ui_.ShowMessage(CancelQuestionText(in_->productName), kCancelQuestionCaption,
+                                            TBoxIcon::Question, TBoxButtons::YesNoDefaultNo);
+  askingToCancel_ = false;
+  return answer == TBoxAnswer::Yes;
 }
 
 void TfrmInstallationWizard::Finish(bool cancelled) {

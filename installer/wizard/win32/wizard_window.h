@@ -56,7 +56,10 @@ public:
   TfrmInstallationWizard(TPalmInstaller* in, TInstallerUi& ui, TWizardStart start, TRunner run);
   ~TfrmInstallationWizard() override;
 
-  TWizardOutcome Outcome() const { return cancelled_ ? TWizardOutcome::Cancelled : TWizardOutcome::Finished; }
+  TWizardOutcome Outcome() const {
+    if (!cancelled_) return TWizardOutcome::Finished;
+    return closedAfterRun_ ? TWizardOutcome::ClosedAfterRun : TWizardOutcome::Cancelled;
+  }
   TWizardPage CurrentPage() const { return currentPage_; }
   // The panel that shows the page (the welcome panel for pages 0 and 8).
   HWND PanelOf(TWizardPage page) const;
@@ -87,6 +90,8 @@ private:
   void NextClicked();
   void BackClicked();
   void CancelClicked();
+  bool CancelConfirmed();
+  void ShowNextCaption();
   bool CheckPage();
   void Go(const TNavigation& route);
   void RunProgressPage(const TPageHeading& heading);
@@ -105,6 +110,8 @@ private:
   bool running_ = false;   // the installation run is under way
   bool finished_ = false;  // the window was told to close
   bool hiddenForRun_ = false;
+  bool askingToCancel_ = false;  // the Cancel question is open
+  bool closedAfterRun_ = false;  // Cancel on the closing message
   win32_kit::ImageListHandle images_;
   win32_kit::FontHandle bold_;
   win32_kit::FontHandle welcomeFont_;

@@ -527,7 +527,9 @@ protected:
   void RemoveByProgramsList() {
     const ProgramRun removal = RunProgram(system + installerName, {"/u", record}, distribution);
     EXPECT_EQ(removal.boxes,
-              (std::vector<std::string>{"Corvane removal: Some parts of the product were left in place:\r\nDirectory " +
+              (std::vector<std::string>{"Corvane removal: Are you sure you want to remove " + platform::AnsiToUtf8(product) +
+                                            " and all of its components?",
+                                        "Corvane removal: Some parts of the product were left in place:\r\nDirectory " +
                                             platform::AnsiToUtf8(installed) + " is not empty.\r\n",
                                         "Corvane removal: Please restart HotSync to complete the removal of this product"}));
     EXPECT_EQ(removal.exitCode, 0u);

@@ -265,7 +265,9 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
 
   // --- the removal, by the programs list's command ---
   const ProgramRun removal = RunProgram(system + installerName, {"/u", recordPath}, distribution);
-  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Corvane removal: Please restart HotSync to complete the removal "
+  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Corvane removal: Are you sure you want to remove " +
+                                                        platform::AnsiToUtf8(product) + " and all of its components?",
+                                                    "Corvane removal: Please restart HotSync to complete the removal "
                                                     "of this product"}));
   EXPECT_EQ(removal.exitCode, 0u);
   EXPECT_FALSE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));

@@ -150,6 +150,40 @@ TEST(WizardNavigation, NoRouteLoopsOrReachesAnAbsentPage) {
   }
 }
 
+// Walking Next from the first page, only the last page before the run
+// starts it, whichever pages the settings leave out.
+TEST(WizardNavigation, ThePageThatStartsTheRun) {
+  struct RunCase {
+    const char* what;
+    unsigned facts;
+    P first, startsIt;
+  } cases[] = {
+      {"no optional page", 0, P::Welcome, P::Welcome},
+      {"the licence last", kPreMessage, P::Welcome, P::PreInstallMessage},
+      {"the folder last", kPreMessage | kFolderPage, P::Welcome, P::InstallFolder},
+      {"the shortcut folder last", kFolderPage | kShortcuts, P::Welcome, P::ShortcutFolder},
+      {"the users last", kHandheld | kSeveralUsers | kShortcuts, P::Welcome, P::UserSelection},
+      {"the features last", kHandheld | kSeveralUsers | kGroups | kFolderPage, P::Welcome, P::Features},
+      {"silent: the message hides the window for the run", kSilent | kPreMessage, P::PreInstallMessage,
+       P::PreInstallMessage},
+      {"silent: the message, then the users", kSilent | kSilentUsers | kPreMessage, P::PreInstallMessage,
+       P::UserSelection},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TWizardFacts facts = Facts(c.facts);
+    std::vector<P> walked;
+    for (P page = c.first; page != P::Progress && walked.size() < 10;
+         page = Navigate(page, kNext, facts).page) {
+      walked.push_back(page);
+      EXPECT_EQ(StartsTheRun(page, facts), page == c.startsIt) << static_cast<int>(page);
+    }
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(walked.back(), c.startsIt);
+    for (P after : {P::Progress, P::PostInstallMessage, P::Final}) EXPECT_FALSE(StartsTheRun(after, facts));
+  }
+}
+
 TEST(WizardNavigation, FactsComeFromTheSettings) {
   TPalmInstaller in;
   EXPECT_FALSE(WizardFacts(in).folderPage);

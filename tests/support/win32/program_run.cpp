@@ -16,7 +16,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (box.window == answered) continue;  // the box just answered, still closing
     answered = box.window;
     run.boxes.push_back(box.caption + ": " + box.text);
-    program_driver::PressButton(box, box.caption == "Reboot Needed" ? IDNO : IDOK);
+    const bool question = GetDlgItem(box.window, IDYES) != nullptr;
+    program_driver::PressButton(box, !question ? IDOK : box.caption == "Reboot Needed" ? IDNO : IDYES);
   }
   run.exitCode = process.Wait(10000);
   return run;

@@ -13,8 +13,9 @@ struct ProgramRun {
   std::vector<std::string> boxes;  // "caption: text", UTF-8 as the tests' sources
 };
 
-// Answers a restart question with No (no test restarts the prefix) and
-// every other box with OK, until the program ends.
+// Answers a restart question with No (no test restarts the prefix), every
+// other question (a removal's "Are you sure ...?") with Yes and every other
+// box with OK, until the program ends.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder);
 

@@ -227,7 +227,9 @@ TEST_F(WizardPilot, GoesThroughEveryPageInstallsAndTheProductIsRemoved) {
   const std::string record = command->substr(switchAt + 5, command->size() - switchAt - 6);
   const testing_support::ProgramRun removal =
       testing_support::RunProgram(command->substr(0, switchAt), {"/u", record}, distribution);
-  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Complete: Uninstall Successful."}));
+  EXPECT_EQ(removal.boxes, (std::vector<std::string>{"Corvane removal: Are you sure you want to remove " +
+                                                        platform::AnsiToUtf8(product) + " and all of its components?",
+                                                    "Complete: Uninstall Successful."}));
   EXPECT_EQ(removal.exitCode, 0u);
   EXPECT_EQ(GetFileAttributesA((installed + "\\readme.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesA(record.c_str()), INVALID_FILE_ATTRIBUTES) << record;

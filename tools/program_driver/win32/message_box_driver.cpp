@@ -57,10 +57,10 @@ MessageBoxSeen Find(HANDLE process, const std::string* caption, HWND besides = n
 
 // Looks again whenever 20 ms pass without the process ending: a box has no
 // event of its own to wait for from outside.
-MessageBoxSeen WaitFor(HANDLE process, const std::string* caption, DWORD limitMs) {
+MessageBoxSeen WaitFor(HANDLE process, const std::string* caption, DWORD limitMs, HWND besides = nullptr) {
   const ULONGLONG deadline = GetTickCount64() + limitMs;
   for (;;) {
-    if (MessageBoxSeen box = Find(process, caption)) return box;
+    if (MessageBoxSeen box = Find(process, caption, besides)) return box;
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 || GetTickCount64() >= deadline) return {};
     WaitForSingleObject(process, 20);
   }
@@ -68,8 +68,8 @@ MessageBoxSeen WaitFor(HANDLE process, const std::string* caption, DWORD limitMs
 
 }  // namespace
 
-MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWORD limitMs) {
-  return WaitFor(process, &caption, limitMs);
+MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWORD limitMs, HWND besides) {
+  return WaitFor(process, &caption, limitMs, besides);
 }
 
 MessageBoxSeen WaitForAnyMessageBox(HANDLE process, DWORD limitMs) { return WaitFor(process, nullptr, limitMs); }

@@ -19,7 +19,10 @@ struct MessageBoxSeen {
 
 // Waits until the process shows a box with this caption and returns it;
 // an empty result when the process ends first or `limitMs` passes.
-MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWORD limitMs = 60000);
+// `besides`: a dialog of the program's own with the same caption that is no
+// box (a wizard asking in its own name).
+MessageBoxSeen WaitForMessageBox(HANDLE process, const std::string& caption, DWORD limitMs = 60000,
+                                 HWND besides = nullptr);
 
 // The first box of the process, whatever its caption.
 MessageBoxSeen WaitForAnyMessageBox(HANDLE process, DWORD limitMs = 60000);

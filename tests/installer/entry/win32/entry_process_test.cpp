@@ -122,7 +122,8 @@ TEST(CorvaneProcess, HelpListsTheFormsAndEndsWell) {
 }
 
 // Without silent mode the program shows its wizard; the person's Cancel on
-// the first page ends it as cancelled, with nothing installed.
+// the first page, once its question is answered Yes, ends it as cancelled,
+// with nothing installed.
 TEST(CorvaneProcess, TheWizardCancelledEndsAsCancelled) {
   Distribution product;
   testing_support::WriteBytes(product.File("readme.txt"), "read me");
@@ -132,7 +133,12 @@ TEST(CorvaneProcess, TheWizardCancelledEndsAsCancelled) {
   ProgramProcess process(product.Program(), {}, product.File(""));
   const MessageBoxSeen wizard = program_driver::WaitForMessageBox(process.Handle(), "Quillon Corvane Wizard");
   ASSERT_TRUE(wizard) << "no wizard window";
-  program_driver::PressButton(wizard, IDCANCEL);
+  // Posted: the click is over only once the question is answered.
+  PostMessageW(GetDlgItem(wizard.window, IDCANCEL), BM_CLICK, 0, 0);
+  const MessageBoxSeen question =
+      program_driver::WaitForMessageBox(process.Handle(), "Quillon Corvane Wizard", 60000, wizard.window);
+  ASSERT_TRUE(question) << "Cancel asked nothing";
+  program_driver::PressButton(question, IDYES);
   EXPECT_EQ(process.Wait(), 1602u);
   EXPECT_EQ(GetFileAttributesA(product.File("Installed").c_str()), INVALID_FILE_ATTRIBUTES);
 }

@@ -44,7 +44,8 @@ TEST_F(WizardTest, NoOptionalPageGoesFromWelcomeToTheRunAndTheFinalPage) {
   EXPECT_EQ(PanelText(P::Welcome, IDC_WELCOME_TEXT),
             L"This wizard will walk you through the steps necessary to install Ventara & Co");
   EXPECT_EQ(ButtonText(IDC_WIZARD_BACK), L"< Back");
-  EXPECT_EQ(ButtonText(IDC_WIZARD_NEXT), L"Next >");
+  // No page follows the welcome page before the run: its Next starts it.
+  EXPECT_EQ(ButtonText(IDC_WIZARD_NEXT), L"Install");
   EXPECT_EQ(ButtonText(IDCANCEL), L"Cancel");
   EXPECT_FALSE(Enabled(IDC_WIZARD_BACK));
   RECT client;
@@ -300,13 +301,15 @@ TEST_P(WizardSilentTest, OpensOnTheOverriddenPage) {
     EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Finished);
     return;
   }
-  EXPECT_EQ(ButtonText(IDC_WIZARD_NEXT), L"OK");
+  // "OK" on each page, but "Install" on the one whose OK starts the run.
+  EXPECT_EQ(ButtonText(IDC_WIZARD_NEXT), c.users && c.firstPage == P::PreInstallMessage ? L"OK" : L"Install");
   if (c.firstPage == P::PreInstallMessage) {
     EXPECT_EQ(PanelText(P::PreInstallMessage, IDC_MESSAGE_VIEWER), L"Before");
     Next();
   }
   if (c.users) {
     ASSERT_EQ(Page(), P::UserSelection);
+    EXPECT_EQ(ButtonText(IDC_WIZARD_NEXT), L"Install");
     TickUser(0, false);
     Next();
     ASSERT_EQ(recorded.users.size(), 1u);
@@ -369,6 +372,8 @@ TEST_F(WizardTest, ShownModallyItEndsAsThePersonEndsIt) {
     in.silentShowPostInstallMessage = c.silentPost;
     in.postInstallMessageFile = dir.File("after.txt");
     WriteBytes(in.postInstallMessageFile, "After");
+    // The welcome page's Cancel asks first; Yes.
+    if (!c.silentPost) ui.answers.push_back(TBoxAnswer::Yes);
     auto pressed = testing_support::WhenWindowAppears(L"Quillon Corvane Wizard", [](HWND window) {
       HWND cancel = GetDlgItem(window, IDCANCEL);
       std::wstring caption = win32_kit::WindowText(cancel);

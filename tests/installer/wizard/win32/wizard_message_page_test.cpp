@@ -68,6 +68,7 @@ TEST_F(WizardTest, DefaultAcceptanceSelectsAButton) {
     EXPECT_EQ(PanelText(P::PreInstallMessage, IDC_MESSAGE_VIEWER), L"Plain words");
     EXPECT_EQ(Checked(P::PreInstallMessage, IDC_MESSAGE_ACCEPT), accept);
     EXPECT_EQ(Checked(P::PreInstallMessage, IDC_MESSAGE_DECLINE), !accept);
+    ui.answers.push_back(TBoxAnswer::Yes);  // to "Are you sure you want to cancel ...?"
     Cancel();
     EXPECT_EQ(wizard->Outcome(), TWizardOutcome::Cancelled);
   }
