@@ -39,6 +39,10 @@ std::string UninstallRecordEnd() { return "</Uncorvane>"; }
 
 std::string DirectoryDeletionElement(const std::string& path) { return Deletion("Directory", path); }
 std::string FileDeletionElement(const std::string& path) { return Deletion("File", path); }
+std::string SharedFileDeletionElement(const std::string& path) {
+  return "<deletion" + Attribute("deletionType", "File") + Attribute("deletionPath", path) +
+         Attribute(kSharedFileAttribute, "true") + "/>";
+}
 std::string RegistryKeyDeletionElement(const std::string& path) { return Deletion("RegistryKey", path); }
 std::string CurrentUserRegistryKeyDeletionElement(const std::string& path, const std::string& creatorID) {
   return "<deletion" + Attribute("deletionType", "RegistryKey") + Attribute("deletionPath", kCurrentUserKeyRoot + path) +
@@ -57,6 +61,18 @@ std::string UnNotifyElement(const std::string& path) { return "<unNotify" + Attr
 
 std::string HotSyncPathElement(const std::string& folder) {
   return "<hotSyncPath>" + EscapeXmlText(folder) + "</hotSyncPath>";
+}
+
+std::string RecordElementText(const XmlElement& element) {
+  std::string text = "<" + element.name;
+  for (const XmlAttribute& attribute : element.attributes) text += Attribute(attribute.name.c_str(), attribute.value);
+  if (element.text.empty() && element.children.empty()) return text + "/>";
+  text += ">";
+  if (element.children.empty()) return text + EscapeXmlText(element.text) + "</" + element.name + ">";
+  // The reader keeps an element's texts apart from its children: only an
+  // element of texts alone keeps them.
+  for (const XmlElement& child : element.children) text += RecordElementText(child);
+  return text + "</" + element.name + ">";
 }
 
 }  // namespace installer

@@ -133,8 +133,10 @@ struct Playback {
       if (unregister() != 0) Note("Error unRegistering dll : " + path);
   }
 
-  void RemoveFile(const std::string& path) {
-    if (DeleteFileOrSchedule(path) == kFileDeferred) rebootNeeded = true;
+  // A shared file goes only with the last installation counting it; one
+  // that another still counts stays, as that installation's, unnoted.
+  void RemoveFile(const std::string& path, bool shared) {
+    if ((shared ? DecrementSharedFileCount(path) : DeleteFileOrSchedule(path)) == kFileDeferred) rebootNeeded = true;
   }
 
   // A folder the person has since put files in stays, and so do its files.
@@ -146,6 +148,8 @@ struct Playback {
       Note("Directory " + path + " could not be removed.");
   }
 };
+
+bool IsSharedFileMark(const std::string& value) { return Is(value, "true") || value == "1"; }
 
 std::string WithoutLeadingBackslashes(std::string path) {
   std::size_t n = 0;
@@ -271,7 +275,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     if (!Is(e.name, "deletion")) continue;
     const std::string type = AttributeText(e, "deletionType");
     if (Is(type, "File"))
-      play.RemoveFile(AttributeText(e, "deletionPath"));
+      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileMark(AttributeText(e, kSharedFileAttribute)));
     else if (Is(type, "RegistryKey"))
       DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
   }

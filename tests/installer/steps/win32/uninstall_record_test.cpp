@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,18 +127,53 @@ TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInst
   EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
 }
 
-TEST(WriteUninstallRecord, AnotherInstallationTakesTheNextNameAndCountsTheCopyAgain) {
+// Installing the product again keeps one record and one entry; what an
+// earlier installation made and a later one did not make again is still
+// removed by the one removal left.
+TEST(WriteUninstallRecord, AReinstallReplacesTheRecordAndEntryAndCountsTheCopyOnce) {
   TestProduct product;
+  std::vector<std::unique_ptr<Installed>> runs;
   for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
     TPalmInstaller in;
     product.Prepare(in);
-    Installed installed(in);
-    EXPECT_EQ(RecordFailures(in), "") << n;
-    EXPECT_TRUE(platform::FileExists(product.RecordPath(n))) << n;
+    // Only the first run names a publisher: the entry is written anew.
+    if (n == 0) in.publisher = "Ventara";
+    runs.push_back(std::make_unique<Installed>(in, "run " + std::to_string(n)));
+    EXPECT_EQ(RecordFailures(in), "");
+    EXPECT_TRUE(platform::FileExists(product.RecordPath(0)));
+    EXPECT_FALSE(platform::FileExists(product.RecordPath(1))) << "a second record";
     EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "UninstallString"),
-              product.SystemCopy() + " /u \"" + product.RecordPath(n) + "\"");
-    EXPECT_EQ(SharedFileCount(product.SystemCopy()), static_cast<std::uint32_t>(n + 1));
+              product.SystemCopy() + " /u \"" + product.RecordPath(0) + "\"");
+    EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "Publisher"),
+              n == 0 ? std::optional<std::string>("Ventara") : std::nullopt);
+    EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
+    // This run's folder and file, the entry's key, and each earlier run's
+    // folder and file, once each.
+    const XmlElement root = LoadXmlDocument(product.RecordPath(0));
+    EXPECT_EQ(root.children.size(), static_cast<std::size_t>(3 + 2 * n));
+    for (const auto& run : runs) {
+      std::size_t folders = 0, files = 0;
+      for (const XmlElement& e : root.children) {
+        folders += Attr(e, "deletionPath") == run->folder;
+        files += Attr(e, "deletionPath") == run->file;
+      }
+      EXPECT_EQ(folders, 1u) << run->folder;
+      EXPECT_EQ(files, 1u) << run->file;
+    }
   }
+
+  RecordingUi ui;
+  TPalmInstaller player;
+  player.installerPath = product.SystemCopy();
+  EXPECT_FALSE(Uninstall(player, product.RecordPath(0), ui));
+  for (const auto& run : runs) {
+    EXPECT_FALSE(platform::FileExists(run->file)) << run->file;
+    EXPECT_FALSE(platform::DirectoryExists(run->folder)) << run->folder;
+  }
+  EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
+  EXPECT_EQ(SharedFileCount(product.SystemCopy()), std::nullopt);
+  EXPECT_EQ(player.uninstallMessages, "");
 }
 
 TEST(WriteUninstallRecord, AFailedStepIsReportedAndTheLaterStepsAreStillMade) {
