@@ -1,5 +1,7 @@
 #include "installer/uninstall_elements.h"
 
+#include "platform/ascii_case.h"
+
 namespace installer {
 
 std::string EscapeXmlText(const std::string& text) {
@@ -61,6 +63,14 @@ std::string UnNotifyElement(const std::string& path) { return "<unNotify" + Attr
 
 std::string HotSyncPathElement(const std::string& folder) {
   return "<hotSyncPath>" + EscapeXmlText(folder) + "</hotSyncPath>";
+}
+
+bool IsSharedFileDeletion(const XmlElement& element) {
+  const std::string* type = element.Attribute("deletionType");
+  const std::string* mark = element.Attribute(kSharedFileAttribute);
+  return platform::EqualsIgnoringAsciiCase(element.name, "deletion") && type &&
+         platform::EqualsIgnoringAsciiCase(*type, "File") && mark &&
+         (platform::EqualsIgnoringAsciiCase(*mark, "true") || *mark == "1");
 }
 
 std::string RecordElementText(const XmlElement& element) {

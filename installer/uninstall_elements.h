@@ -32,6 +32,9 @@ std::string FileDeletionElement(const std::string& path);
 // not know the mark deletes it as any other file.
 std::string SharedFileDeletionElement(const std::string& path);
 inline constexpr const char* kSharedFileAttribute = "shared";
+// A File deletion read from a record that carries the shared mark ("true"
+// in any letter case, or 1); names and kinds compare ignoring case.
+bool IsSharedFileDeletion(const XmlElement& element);
 // A key below HKEY_LOCAL_MACHINE, its path starting with a backslash.
 std::string RegistryKeyDeletionElement(const std::string& path);
 // A conduit's key below HKEY_CURRENT_USER, its path starting with a

@@ -24,17 +24,7 @@ constexpr const char* kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVer
 std::optional<std::string> EntryText(const std::string& productName, const char* name) {
   const win32_kit::RegistryKey key =
       win32_kit::RegistryKey::Open(HKEY_LOCAL_MACHINE, kUninstallKeys + productName, KEY_QUERY_VALUE);
-  if (!key) return std::nullopt;
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    return std::nullopt;
-  std::string text(size, '\0');
-  if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  text.resize(size);
-  while (!text.empty() && text.back() == '\0') text.pop_back();
-  return text;
+  return key ? win32_kit::ReadStringValue(key.Get(), name) : std::nullopt;
 }
 
 std::string Trimmed(std::string_view text) {
@@ -88,20 +78,13 @@ std::string ChangeOf(const XmlElement& element) {
          "|" + Lower(AttributeText(element, "creatorID"));
 }
 
-bool IsSharedFile(const XmlElement& element) {
-  return platform::EqualsIgnoringAsciiCase(element.name, "deletion") &&
-         platform::EqualsIgnoringAsciiCase(AttributeText(element, "deletionType"), "File") &&
-         (platform::EqualsIgnoringAsciiCase(AttributeText(element, kSharedFileAttribute), "true") ||
-          AttributeText(element, kSharedFileAttribute) == "1");
-}
-
 // Appends the earlier record's changes this run's record lacks; true when
 // there was any.
 bool TakeOver(TPalmInstaller& in, const XmlElement& earlier, const XmlElement& now) {
   std::set<std::string> made, counted;
   for (const XmlElement& element : now.children) {
     made.insert(ChangeOf(element));
-    if (IsSharedFile(element)) counted.insert(ChangeOf(element));
+    if (IsSharedFileDeletion(element)) counted.insert(ChangeOf(element));
   }
   bool any = false;
   for (const XmlElement& element : earlier.children) {
@@ -110,7 +93,7 @@ bool TakeOver(TPalmInstaller& in, const XmlElement& earlier, const XmlElement& n
       in.uninstallRecord.AddRecordedElement(element);
       made.insert(change);
       any = true;
-    } else if (IsSharedFile(element) && counted.count(change)) {
+    } else if (IsSharedFileDeletion(element) && counted.count(change)) {
       LowerSharedFileCount(AttributeText(element, "deletionPath"));
       counted.erase(change);
     }

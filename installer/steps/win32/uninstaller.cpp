@@ -149,8 +149,6 @@ struct Playback {
   }
 };
 
-bool IsSharedFileMark(const std::string& value) { return Is(value, "true") || value == "1"; }
-
 std::string WithoutLeadingBackslashes(std::string path) {
   std::size_t n = 0;
   while (n < path.size() && path[n] == '\\') ++n;
@@ -275,7 +273,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     if (!Is(e.name, "deletion")) continue;
     const std::string type = AttributeText(e, "deletionType");
     if (Is(type, "File"))
-      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileMark(AttributeText(e, kSharedFileAttribute)));
+      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileDeletion(e));
     else if (Is(type, "RegistryKey"))
       DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
   }
