@@ -31,24 +31,32 @@ bool IsSharedFolder(const std::string& folder, const std::string& hotSyncFolder)
 }
 
 PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target) {
+  const bool existed = platform::FileExists(target);
   const std::optional<FileVersion> offered = FindFileVersionNumbers(source);
-  const std::optional<FileVersion> installed =
-      offered && platform::FileExists(target) ? FindFileVersionNumbers(target) : std::nullopt;
+  const std::optional<FileVersion> installed = offered && existed ? FindFileVersionNumbers(target) : std::nullopt;
   const bool keep = KeepsInstalledVersion(offered, installed);
   if (keep)
     in.WriteLog("Keeping " + target + ": its version " + VersionText(*installed) + " is newer than version " +
                 VersionText(*offered) + " of this installation");
+  const bool shared = IsSharedFolder(platform::ParentFolder(target), in.hotSyncDirectory);
+  const bool counted = shared && SharedFileCount(target).has_value();
   const int result = keep ? kFileDone : InstallFileOrSchedule(source, target);
   if (result == kFileFailed) return {result, false};
   // What an earlier run left for the restart would undo the file now in
   // place: a deletion, or a replacement by an older copy. A replacement
   // scheduled now comes after any deletion in the list, so it needs none.
+  bool wasGoing = false;
   if (result == kFileDone) {
-    CancelPendingDeletion(target);
+    wasGoing = CancelPendingDeletion(target);
     if (!keep) CancelPendingReplacements(target);
   }
-  const bool shared = IsSharedFolder(platform::ParentFolder(target), in.hotSyncDirectory);
-  if (shared) IncrementSharedFileCount(target);
+  if (shared) {
+    // A file that was there before, counted by nobody and not on its way
+    // out, is some other installation's: it is counted for that one too,
+    // so that this product's removal leaves it in place.
+    if (existed && !counted && !wasGoing) IncrementSharedFileCount(target);
+    IncrementSharedFileCount(target);
+  }
   return {result, shared};
 }
 

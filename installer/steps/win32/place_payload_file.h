@@ -17,7 +17,9 @@ struct PlacedPayloadFile {
 
 // Copies (or schedules) `source` to `target` unless the file at `target`
 // carries a higher version than `source`: then it is kept and the log says
-// so. A failure is counted nowhere.
+// so. A shared file gets one more count; one found there uncounted (and not
+// left for deletion at the restart) is counted once more for whoever put it
+// there. A failure is counted nowhere.
 PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target);
 
 // True when `folder` is the system folder or `hotSyncFolder` (any letter

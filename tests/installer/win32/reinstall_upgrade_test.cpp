@@ -226,22 +226,39 @@ TEST_F(Reinstall, AnUpgradeReplacesAnOlderLibraryAndKeepsANewerOne) {
   }
 }
 
-TEST_F(Reinstall, ALibraryAnotherProductCountsStaysWithItsCount) {
-  WriteBytes(library, LibraryBytes(Library::Newer));
-  install_testing::SetSharedCount(library, 1);
-  const Listing before = TakeListing();
-  PutTogether(Library::Older);
-  ASSERT_EQ(Install(), 0u);
-  EXPECT_EQ(LibraryCount(), "2");
-  EXPECT_EQ(ReadBytes(library), LibraryBytes(Library::Newer)) << "the other product's newer build was replaced";
+// A library another installation put in the system folder stays, newer
+// build and all, whether that installation counted it or not: one that
+// nobody counted is counted for its owner from then on.
+TEST_F(Reinstall, ALibraryAnotherProductPutThereStays) {
+  const struct {
+    const char* name;
+    std::optional<DWORD> countBefore;
+  } cases[] = {{"counted once", 1}, {"counted by nobody", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(library, LibraryBytes(Library::Newer));
+    if (c.countBefore) install_testing::SetSharedCount(library, *c.countBefore);
+    const Listing before = TakeListing();
+    PutTogether(Library::Older);
+    ASSERT_EQ(Install(), 0u);
+    EXPECT_EQ(LibraryCount(), "2");
+    EXPECT_EQ(ReadBytes(library), LibraryBytes(Library::Newer)) << "the other product's newer build was replaced";
 
-  EXPECT_EQ(Remove(), 0u);
-  for (const std::string& line : LogLines())
-    EXPECT_EQ(line.find("left in place"), std::string::npos) << "a note: " << line;
-  CarryOutTheRestartsList();
-  EXPECT_EQ(LibraryCount(), "1");
-  EXPECT_EQ(ReadBytes(library), LibraryBytes(Library::Newer));
-  EXPECT_EQ(Differences(before, TakeListing(), Marks()), std::vector<std::string>{});
+    EXPECT_EQ(Remove(), 0u);
+    for (const std::string& line : LogLines())
+      EXPECT_EQ(line.find("left in place"), std::string::npos) << "a note: " << line;
+    CarryOutTheRestartsList();
+    EXPECT_EQ(LibraryCount(), "1");
+    EXPECT_EQ(ReadBytes(library), LibraryBytes(Library::Newer));
+    std::vector<std::string> expected;
+    if (!c.countBefore) {
+      std::string value = "hklm\\" + std::string(testing_support::kSharedDlls) + "[" + library + "] = 1";
+      CharLowerBuffA(value.data(), static_cast<DWORD>(value.size()));
+      expected.push_back("+ V " + value);
+    }
+    EXPECT_EQ(Differences(before, TakeListing(), Marks()), expected);
+    testing_support::RemoveInstallerCopy(libraryName);
+  }
 }
 
 TEST_F(Reinstall, AfterARemovalWaitingForTheRestartTheInstallersCopyStays) {

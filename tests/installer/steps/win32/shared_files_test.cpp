@@ -78,15 +78,19 @@ TEST(PlacePayloadFile, KeepsANewerVersionAndCountsWhatSharedFoldersHold) {
     bool kept;                         // the installed file stays as it was
     std::optional<std::uint32_t> countAfter;
   };
+  // A file found there that nobody counts is some other installation's:
+  // counted for it too, so that this product's removal leaves it.
   const Case cases[] = {
       {"a new file of the system folder", Where::SystemFolder, Content::Newer, Content::None, {}, false, 1u},
-      {"a newer version over an older one", Where::SystemFolder, Content::Newer, Content::Older, {}, false, 1u},
-      {"an older version under a newer one", Where::SystemFolder, Content::Older, Content::Newer, {}, true, 1u},
-      {"the same version replaces", Where::HotSyncFolder, Content::Older, Content::Older, {}, false, 1u},
+      {"a newer version over an older one", Where::SystemFolder, Content::Newer, Content::Older, {}, false, 2u},
+      {"an older version under a newer one", Where::SystemFolder, Content::Older, Content::Newer, {}, true, 2u},
+      {"the same version replaces", Where::HotSyncFolder, Content::Older, Content::Older, {}, false, 2u},
       {"another product's newer one, counted", Where::HotSyncFolder, Content::Older, Content::Newer, 1, true, 2u},
       {"another product's older one, counted", Where::SystemFolder, Content::Newer, Content::Older, 1, false, 2u},
-      {"a file without a version replaces", Where::SystemFolder, Content::NoVersion, Content::Newer, {}, false, 1u},
-      {"over a file without a version", Where::HotSyncFolder, Content::Older, Content::NoVersion, {}, false, 1u},
+      {"counted by two products", Where::SystemFolder, Content::Newer, Content::Older, 2, false, 3u},
+      {"a file without a version replaces", Where::SystemFolder, Content::NoVersion, Content::Newer, {}, false, 2u},
+      {"over a file without a version", Where::HotSyncFolder, Content::Older, Content::NoVersion, 1, false, 2u},
+      {"a new file of the HotSync folder", Where::HotSyncFolder, Content::Older, Content::None, {}, false, 1u},
       {"an older version in the product's folder", Where::ProductFolder, Content::Older, Content::Newer, {}, true, {}},
       {"a newer version in the product's folder", Where::ProductFolder, Content::Newer, Content::Older, {}, false, {}},
   };
@@ -142,6 +146,9 @@ TEST(PlacePayloadFile, TakesBackTheDeletionAnEarlierRemovalLeftForTheRestart) {
     EXPECT_EQ(PlacePayloadFile(in, source, systemFile.Path()).result, kFileDone);
     for (const install_testing::PendingRename& rename : install_testing::PendingRenames())
       EXPECT_NE(lstrcmpiA(rename.from.c_str(), systemFile.Path().c_str()), 0) << "still deleted at the restart";
+    // The file was on its way out, nobody's any more: this installation's
+    // count is the only one.
+    EXPECT_EQ(SharedFileCount(systemFile.Path()), 1u);
     install_testing::ForgetPendingRenames(systemFile.Path());
   }
 }
