@@ -66,16 +66,17 @@ protected:
     // What a failed run may have left outside the test's own folders.
     for (const std::string& path : {product.SystemCopy(), library}) install_testing::ForgetPendingRenames(path);
     for (const PendingRename& rename : PendingRenames())
-      if (SamePath(rename.to, library) || SamePath(rename.to, target.File("app.txt")))
+      if (SamePath(rename.to, library) || SamePath(rename.to, AppFile()))
         install_testing::ForgetPendingRenames(rename.from);
     DeleteFileA(library.c_str());
     testing_support::RemoveInstallerCopy(libraryName);
   }
 
-  // The product: a text file in its own folder and, unless `library` is
-  // None, the library in the system folder.
+  // The product: a text file in a folder of its own, which the first
+  // installation makes, and, unless `library` is None, the library in the
+  // system folder.
   void PutTogether(Library offered, const std::string& appText = "app") {
-    std::string files = "<installationFile><fileName>app.txt</fileName><destination>" + target.Path() +
+    std::string files = "<installationFile><fileName>app.txt</fileName><destination>" + target.File("Product") +
                         "</destination></installationFile>";
     if (offered != Library::None) {
       WriteBytes(dir.File(libraryName), LibraryBytes(offered));
@@ -146,13 +147,14 @@ protected:
     return lines;
   }
   std::string log() const { return dir.File("install.log"); }
+  std::string AppFile() const { return target.File("Product\\app.txt"); }
 
   // What Windows does with this test's entries of the restart's list when
   // it next starts, done now: the prefix itself is never restarted.
   void CarryOutTheRestartsList() const {
     for (const PendingRename& rename : PendingRenames()) {
       const bool ours = SamePath(rename.from, product.SystemCopy()) || SamePath(rename.from, library) ||
-                        SamePath(rename.to, library) || SamePath(rename.to, target.File("app.txt"));
+                        SamePath(rename.to, library) || SamePath(rename.to, AppFile());
       if (!ours) continue;
       if (rename.to.empty())
         DeleteFileA(rename.from.c_str());
@@ -181,7 +183,7 @@ TEST_F(Reinstall, TheSameProductTwiceKeepsOneRecordOneEntryAndOneCount) {
   EXPECT_FALSE(platform::FileExists(product.RecordPath(1))) << "a second record";
   EXPECT_EQ(InstallerCount(), "1");
   EXPECT_EQ(LibraryCount(), "1");
-  EXPECT_EQ(ReadBytes(target.File("app.txt")), "app, again");
+  EXPECT_EQ(ReadBytes(AppFile()), "app, again");
   // The second run changed what it installed again, and nothing else: the
   // same files, keys and counts as after the first.
   std::vector<std::string> changed = Differences(installedOnce, TakeListing(), Marks());
@@ -290,16 +292,17 @@ TEST_F(Reinstall, AfterARemovalWaitingForTheRestartTheInstallersCopyStays) {
 
 TEST_F(Reinstall, ARemovalTakesBackAReplacementLeftForTheRestart) {
   PutTogether(Library::None, "new");
-  WriteBytes(target.File("app.txt"), "old");
+  CreateDirectoryA(target.File("Product").c_str(), nullptr);
+  WriteBytes(AppFile(), "old");
   const Listing before = TakeListing();
   {
-    install_testing::FileHolder holder(target.File("app.txt"));
+    install_testing::FileHolder holder(AppFile());
     EXPECT_EQ(Install(), 3010u);
     EXPECT_EQ(holder.Release(), 0u);
   }
   const auto replacementPending = [&] {
     for (const PendingRename& rename : PendingRenames())
-      if (SamePath(rename.to, target.File("app.txt"))) return true;
+      if (SamePath(rename.to, AppFile())) return true;
     return false;
   };
   ASSERT_TRUE(replacementPending());
@@ -307,7 +310,7 @@ TEST_F(Reinstall, ARemovalTakesBackAReplacementLeftForTheRestart) {
   EXPECT_EQ(Remove(), 0u);
   EXPECT_FALSE(replacementPending()) << "the file would come back at the restart";
   CarryOutTheRestartsList();
-  EXPECT_FALSE(platform::FileExists(target.File("app.txt")));
+  EXPECT_FALSE(platform::FileExists(AppFile()));
   // No staged copy either: the folder the test made holds nothing now, as
   // the listing shows ("old" was the installation's to replace and remove).
   std::vector<std::string> left = Differences(before, TakeListing(), Marks());
