@@ -13,6 +13,11 @@ std::string EscapeXmlText(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      // As references, so that an attribute's value reads back with them
+      // rather than with the blanks a parser makes of them.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default: out += c;
     }
   }

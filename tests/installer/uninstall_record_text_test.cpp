@@ -115,7 +115,8 @@ TEST(UninstallRecordText, WhateverVersionTheTextDeclaresTheFileDeclaresOneAndRea
 }
 
 TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
-  const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;"};
+  const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;",
+                          "tab\tline\nreturn\rend"};
   for (const char* value : values) {
     TempDir temp;
     const std::string path = temp.File("reserved.un0");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "installer/corvane_types.h"
+#include "installer/settings_errors.h"
+#include "installer/system/win32/file_replace.h"
 #include "installer/system/win32/shared_file_count.h"
 #include "installer/uninstall_elements.h"
 #include "installer/xml_document.h"
@@ -78,27 +80,34 @@ std::string ChangeOf(const XmlElement& element) {
          "|" + Lower(AttributeText(element, "creatorID"));
 }
 
-// Appends the earlier record's changes this run's record lacks; true when
-// there was any.
-bool TakeOver(TPalmInstaller& in, const XmlElement& earlier, const XmlElement& now) {
+bool IsPlayedElement(const XmlElement& element) {
+  for (const char* kind : {"deletion", "removeConduit", "unRegisterDll", "unNotify", "hotSyncPath"})
+    if (platform::EqualsIgnoringAsciiCase(element.name, kind)) return true;
+  return false;
+}
+
+// The earlier record's changes this run's record lacks, in their order.
+// Each shared file both count has the earlier installation's count handed
+// on to this one, which counted it again.
+std::vector<const XmlElement*> TakeOver(const XmlElement& earlier, const XmlElement& now) {
   std::set<std::string> made, counted;
   for (const XmlElement& element : now.children) {
     made.insert(ChangeOf(element));
     if (IsSharedFileDeletion(element)) counted.insert(ChangeOf(element));
   }
-  bool any = false;
+  std::vector<const XmlElement*> carried;
   for (const XmlElement& element : earlier.children) {
+    if (!IsPlayedElement(element)) continue;  // the player passes anything else over
     const std::string change = ChangeOf(element);
     if (!made.count(change)) {
-      in.uninstallRecord.AddRecordedElement(element);
+      carried.push_back(&element);
       made.insert(change);
-      any = true;
     } else if (IsSharedFileDeletion(element) && counted.count(change)) {
       LowerSharedFileCount(AttributeText(element, "deletionPath"));
       counted.erase(change);
     }
   }
-  return any;
+  return carried;
 }
 
 }  // namespace
@@ -122,15 +131,31 @@ std::optional<EarlierInstallation> FindEarlierInstallation(const std::string& pr
 std::string ReplaceEarlierRecord(TPalmInstaller& in, const EarlierInstallation& earlier,
                                  const std::string& savedPath) {
   if (earlier.record) {
-    const XmlElement now = LoadXmlDocument(savedPath);
-    if (TakeOver(in, *earlier.record, now)) SaveXmlDocumentUtf16(in.uninstallRecord.Document(), savedPath);
+    const std::vector<const XmlElement*> carried = TakeOver(*earlier.record, LoadXmlDocument(savedPath));
+    std::string text;
+    for (const XmlElement* element : carried) text += RecordElementText(*element);
+    try {
+      if (!carried.empty()) {
+        SaveXmlDocumentUtf16(in.uninstallRecord.Text() + text + UninstallRecordEnd(), savedPath);
+        for (const XmlElement* element : carried) in.uninstallRecord.AddRecordedElement(*element);
+      }
+    } catch (const ESettingsError& e) {
+      // An earlier record edited by hand into something this one cannot
+      // hold (a name of a namespace it does not declare): this run's record
+      // stays as saved, whole.
+      in.WriteLog("Unable to take over the record of the earlier installation " + earlier.recordPath + ": " +
+                  e.what());
+    }
   }
   if (earlier.recordPath.empty() || !platform::FileExists(earlier.recordPath)) return savedPath;
   in.WriteLog("Replacing the record of the earlier installation " + earlier.recordPath);
   if (MoveFileExA(savedPath.c_str(), earlier.recordPath.c_str(), MOVEFILE_REPLACE_EXISTING))
     return earlier.recordPath;
+  // The new record holds what the earlier one would still remove: that one
+  // goes, so that the product keeps a single record.
   in.WriteLog("Unable to replace " + earlier.recordPath + ": " +
               platform::SystemErrorText(static_cast<int>(GetLastError())));
+  DeleteFileOrSchedule(earlier.recordPath);
   return savedPath;
 }
 

@@ -28,9 +28,11 @@ std::optional<EarlierInstallation> FindEarlierInstallation(const std::string& pr
 // the earlier record holds and it lacks, saves it again, and moves it over
 // the earlier record. Each shared file that both records count has the
 // earlier installation's count handed on: this run counted it again.
-// Returns where the record now is: the earlier record's path, or
-// `savedPath` when the earlier one could not be replaced (that one is then
-// left as it was, and the log says why). Raises as SaveXmlDocumentUtf16.
+// An earlier element this record cannot hold (the log says why) leaves
+// this run's record as it was saved. Returns where the record now is: the
+// earlier record's path, or `savedPath` when the earlier one could not be
+// replaced (that one is then deleted, and the log says why). Raises
+// EXMLEngineError when the engine cannot save.
 std::string ReplaceEarlierRecord(TPalmInstaller& in, const EarlierInstallation& earlier,
                                  const std::string& savedPath);
 
