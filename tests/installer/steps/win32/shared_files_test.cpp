@@ -153,6 +153,35 @@ TEST(PlacePayloadFile, TakesBackTheDeletionAnEarlierRemovalLeftForTheRestart) {
   }
 }
 
+// A run that found the file in use left an older copy to replace it at the
+// restart; a later run that puts the file in place now takes that back, or
+// the restart would bring the older copy in.
+TEST(PlacePayloadFile, TakesBackAnOlderReplacementLeftForTheRestart) {
+  install_testing::PendingRenamesLock lock;
+  TempDir distribution, product;
+  const std::string target = product.File("app.dll"), first = distribution.File("first.dll"),
+                    second = distribution.File("second.dll");
+  WriteBytes(target, "in use");
+  WriteBytes(first, "first run");
+  WriteBytes(second, "second run");
+  std::string staged;
+  {
+    install_testing::FileHolder holder(target);
+    ASSERT_EQ(InstallFileOrSchedule(first, target), kFileDeferred);
+    for (const install_testing::PendingRename& rename : install_testing::PendingRenames())
+      if (lstrcmpiA(rename.to.c_str(), target.c_str()) == 0) staged = rename.from;
+    EXPECT_EQ(holder.Release(), 0u);
+  }
+  ASSERT_FALSE(staged.empty());
+  TPalmInstaller in;
+  EXPECT_EQ(PlacePayloadFile(in, second, target).result, kFileDone);
+  EXPECT_EQ(ReadBytes(target), "second run");
+  EXPECT_FALSE(platform::FileExists(staged));
+  for (const install_testing::PendingRename& rename : install_testing::PendingRenames())
+    EXPECT_NE(lstrcmpiA(rename.to.c_str(), target.c_str()), 0) << "still replaced at the restart by " << rename.from;
+  install_testing::ForgetPendingRenames(staged);
+}
+
 // The record's player and the counts: a file marked shared goes only with
 // the last installation counting it; a file another installation still
 // counts stays without a note.
