@@ -16,4 +16,8 @@ bool IsNewerVersion(const FileVersion& source, const std::optional<FileVersion>&
   return !target || source > *target;
 }
 
+bool KeepsInstalledVersion(const std::optional<FileVersion>& offered, const std::optional<FileVersion>& installed) {
+  return offered && installed && *installed > *offered;
+}
+
 }  // namespace installer

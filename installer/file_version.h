@@ -29,4 +29,11 @@ std::string VersionText(const FileVersion& version);
 // version is higher than the target's.
 bool IsNewerVersion(const FileVersion& source, const std::optional<FileVersion>& target);
 
+// True when both the file offered by an installation and the one already
+// in its place carry a version and the installed one's is higher: the file
+// on the machine is kept, so that no other program loses the newer version
+// it may need. Equal versions are replaced, and so is any file when either
+// side has no version to compare.
+bool KeepsInstalledVersion(const std::optional<FileVersion>& offered, const std::optional<FileVersion>& installed);
+
 }  // namespace installer

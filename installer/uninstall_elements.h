@@ -6,6 +6,8 @@
 // XML reserves still leaves a record that can be read back.
 #include <string>
 
+#include "installer/xml_element.h"
+
 namespace installer {
 
 std::string EscapeXmlText(const std::string& text);
@@ -24,6 +26,15 @@ inline constexpr const char* kCurrentUserKeyRoot = "HKEY_CURRENT_USER";
 
 std::string DirectoryDeletionElement(const std::string& path);
 std::string FileDeletionElement(const std::string& path);
+// A file of the system folder or the HotSync folder, counted under the
+// shared-file counts: the removal lowers its count and deletes it only
+// when no other installation still counts it. An older player that does
+// not know the mark deletes it as any other file.
+std::string SharedFileDeletionElement(const std::string& path);
+inline constexpr const char* kSharedFileAttribute = "shared";
+// A File deletion read from a record that carries the shared mark ("true"
+// in any letter case, or 1); names and kinds compare ignoring case.
+bool IsSharedFileDeletion(const XmlElement& element);
 // A key below HKEY_LOCAL_MACHINE, its path starting with a backslash.
 std::string RegistryKeyDeletionElement(const std::string& path);
 // A conduit's key below HKEY_CURRENT_USER, its path starting with a
@@ -35,6 +46,10 @@ std::string RemoveConduitElement(const std::string& conduitPath, const std::stri
 std::string UnRegisterDllElement(const std::string& dllPath);
 std::string UnNotifyElement(const std::string& path);
 std::string HotSyncPathElement(const std::string& folder);
+// Any element read from a record, written again as the writer writes its
+// own: for what a new installation's record takes over from the earlier
+// one's.
+std::string RecordElementText(const XmlElement& element);
 
 // The uninstall record as the installation grows it: every step appends
 // the change it made through one of the typed calls, in the order made.
@@ -44,6 +59,7 @@ public:
 
   void AddDirectoryDeletion(const std::string& path) { text_ += DirectoryDeletionElement(path); }
   void AddFileDeletion(const std::string& path) { text_ += FileDeletionElement(path); }
+  void AddSharedFileDeletion(const std::string& path) { text_ += SharedFileDeletionElement(path); }
   void AddRegistryKeyDeletion(const std::string& path) { text_ += RegistryKeyDeletionElement(path); }
   void AddCurrentUserRegistryKeyDeletion(const std::string& path, const std::string& creatorID) {
     text_ += CurrentUserRegistryKeyDeletionElement(path, creatorID);
@@ -54,6 +70,7 @@ public:
   void AddDllUnregistration(const std::string& dllPath) { text_ += UnRegisterDllElement(dllPath); }
   void AddUnNotify(const std::string& path) { text_ += UnNotifyElement(path); }
   void AddHotSyncPath(const std::string& folder) { text_ += HotSyncPathElement(folder); }
+  void AddRecordedElement(const XmlElement& element) { text_ += RecordElementText(element); }
 
   // The record so far: the start and the elements, the root still open.
   const std::string& Text() const { return text_; }

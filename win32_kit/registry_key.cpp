@@ -1,5 +1,7 @@
 #include "win32_kit/registry_key.h"
 
+#include <cstring>
+
 namespace win32_kit {
 
 RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
@@ -31,6 +33,18 @@ RegistryKey RegistryKey::Create(HKEY root, const std::string& path, REGSAM acces
 void RegistryKey::Close() {
   if (key_) RegCloseKey(key_);
   key_ = nullptr;
+}
+
+std::optional<std::string> ReadStringValue(HKEY key, const char* name) {
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::nullopt;
+  std::string value(size, '\0');
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  value.resize(strnlen(value.data(), size));
+  return value;
 }
 
 }  // namespace win32_kit

@@ -4,6 +4,7 @@
 // opened, with the registry's reason kept beside it.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,5 +37,9 @@ private:
   HKEY key_ = nullptr;
   LONG error_ = ERROR_INVALID_HANDLE;
 };
+
+// A string value of an open key (REG_SZ, or REG_EXPAND_SZ unexpanded) up
+// to its first zero; nothing when it is missing or of another type.
+std::optional<std::string> ReadStringValue(HKEY key, const char* name);
 
 }  // namespace win32_kit

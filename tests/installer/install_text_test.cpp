@@ -86,5 +86,25 @@ TEST(IsNewerVersion, ComparesMajorThenMinorReleaseAndBuild) {
         << VersionText(c.source) << " over " << (c.target ? VersionText(*c.target) : "nothing");
 }
 
+TEST(KeepsInstalledVersion, OnlyAHigherInstalledVersionStays) {
+  struct Case {
+    const char* name;
+    std::optional<FileVersion> offered, installed;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing installed", FileVersion{1, 2, 3, 4}, std::nullopt, false},
+      {"an older one installed", FileVersion{1, 2, 3, 5}, FileVersion{1, 2, 3, 4}, false},
+      {"the same version installed", FileVersion{1, 2, 3, 4}, FileVersion{1, 2, 3, 4}, false},
+      {"a newer build installed", FileVersion{1, 2, 3, 4}, FileVersion{1, 2, 3, 5}, true},
+      {"a newer major installed", FileVersion{1, 9, 9, 9}, FileVersion{2, 0, 0, 0}, true},
+      {"a newer minor, by number not text", FileVersion{1, 9, 0, 0}, FileVersion{1, 10, 0, 0}, true},
+      {"the installed one has no version", FileVersion{1, 2, 3, 4}, std::nullopt, false},
+      {"the offered one has no version", std::nullopt, FileVersion{9, 0, 0, 0}, false},
+      {"neither has a version", std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeepsInstalledVersion(c.offered, c.installed), c.kept) << c.name;
+}
+
 }  // namespace
 }  // namespace installer

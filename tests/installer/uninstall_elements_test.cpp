@@ -12,6 +12,8 @@ TEST(UninstallElements, EachChangeIsOneEmptyElementWithItsAttributesInOrder) {
       {installer::DirectoryDeletionElement("C:\\Program Files\\X"),
        R"(<deletion deletionType="Directory" deletionPath="C:\Program Files\X"/>)"},
       {installer::FileDeletionElement("C:\\X\\a.dll"), R"(<deletion deletionType="File" deletionPath="C:\X\a.dll"/>)"},
+      {installer::SharedFileDeletionElement("C:\\W\\s.dll"),
+       R"(<deletion deletionType="File" deletionPath="C:\W\s.dll" shared="true"/>)"},
       {installer::RegistryKeyDeletionElement("\\Software\\X"),
        R"(<deletion deletionType="RegistryKey" deletionPath="\Software\X"/>)"},
       {installer::RemoveConduitElement("C:\\P\\c.dll", "TRvk"), R"(<removeConduit conduitPath="C:\P\c.dll" creatorID="TRvk"/>)"},

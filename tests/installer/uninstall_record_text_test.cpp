@@ -115,7 +115,8 @@ TEST(UninstallRecordText, WhateverVersionTheTextDeclaresTheFileDeclaresOneAndRea
 }
 
 TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
-  const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;"};
+  const char* values[] = {"C:\\A&B", "C:\\<dir>", "C:\\say \"hi\"", "C:\\it's", "a&amp;b", "]]>", "C:\\&#65;",
+                          "tab\tline\nreturn\rend"};
   for (const char* value : values) {
     TempDir temp;
     const std::string path = temp.File("reserved.un0");
@@ -129,6 +130,41 @@ TEST(UninstallRecordText, ReservedCharactersInValuesRoundTrip) {
     EXPECT_EQ(Attr(root.children[1], "conduitPath"), value);
     EXPECT_EQ(Attr(root.children[1], "creatorID"), "a&<\"");
     EXPECT_EQ(root.children[2].text, value);
+  }
+}
+
+// What a reinstall takes over from an earlier record is written again
+// from the elements read: the second record reads back as the first did,
+// and the shared mark is known in the forms a record may hold it.
+TEST(UninstallRecordText, ElementsReadFromARecordAreWrittenAgainAsTheyWere) {
+  TempDir temp;
+  const std::string first = temp.File("first.un0"), second = temp.File("second.un0");
+  SaveXmlDocumentUtf16(UninstallRecordStart("urn:x") + DirectoryDeletionElement("C:\\R&D \"x\"") +
+                           SharedFileDeletionElement("C:\\W\\s<1>.dll") + FileDeletionElement("C:\\a.txt") +
+                           CurrentUserRegistryKeyDeletionElement("\\Software\\K", "TRvk") +
+                           "<deletion deletionType=\"FILE\" deletionPath=\"C:\\b.dll\" shared=\"1\"/>" +
+                           "<deletion deletionType=\"File\" deletionPath=\"C:\\c.dll\" shared=\"false\"/>" +
+                           HotSyncPathElement("C:\\Palm & Co\\") + UninstallRecordEnd(),
+                       first);
+  const XmlElement read = LoadXmlDocument(first);
+  std::string again = UninstallRecordStart("urn:x");
+  for (const XmlElement& element : read.children) again += RecordElementText(element);
+  SaveXmlDocumentUtf16(again + UninstallRecordEnd(), second);
+  const XmlElement reread = LoadXmlDocument(second);
+
+  ASSERT_EQ(reread.children.size(), read.children.size());
+  const bool shared[] = {false, true, false, false, true, false, false};
+  for (std::size_t i = 0; i < read.children.size(); ++i) {
+    SCOPED_TRACE(i);
+    const XmlElement &a = read.children[i], &b = reread.children[i];
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.text, a.text);
+    ASSERT_EQ(b.attributes.size(), a.attributes.size());
+    for (std::size_t n = 0; n < a.attributes.size(); ++n) {
+      EXPECT_EQ(b.attributes[n].name, a.attributes[n].name);
+      EXPECT_EQ(b.attributes[n].value, a.attributes[n].value);
+    }
+    EXPECT_EQ(IsSharedFileDeletion(b), shared[i]);
   }
 }
 

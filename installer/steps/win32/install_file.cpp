@@ -13,6 +13,7 @@
 #include "installer/path_macros.h"
 #include "installer/steps/installed_path.h"
 #include "installer/steps/win32/create_shortcut.h"
+#include "installer/steps/win32/place_payload_file.h"
 #include "installer/steps/win32/register_conduit.h"
 #include "installer/system/win32/file_replace.h"
 #include "installer/system/win32/system_folders.h"
@@ -83,7 +84,8 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
-  const int result = InstallFileOrSchedule(file.sourcePath, target);
+  const PlacedPayloadFile placed = PlacePayloadFile(in, file.sourcePath, target);
+  const int result = placed.result;
   if (result == kFileFailed) {
     const DWORD reason = GetLastError();
     throw EInstallationError("Unable to install " + file.fileName + " to " + target + ": " +
@@ -91,7 +93,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
                                      : std::string("the file could not be copied")));
   }
   if (result == kFileDeferred) in.rebootNeeded = true;
-  in.uninstallRecord.AddFileDeletion(target);
+  placed.shared ? in.uninstallRecord.AddSharedFileDeletion(target) : in.uninstallRecord.AddFileDeletion(target);
   return target;
 }
 

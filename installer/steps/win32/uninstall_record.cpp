@@ -12,11 +12,13 @@
 #include "installer/installation_error.h"
 #include "installer/path_macros.h"
 #include "installer/settings_errors.h"
+#include "installer/steps/win32/earlier_installation.h"
 #include "installer/steps/win32/installer_copy.h"
 #include "installer/system/win32/conduit_list_key.h"
 #include "installer/system/win32/conduit_registry.h"
 #include "installer/system/win32/file_replace.h"
 #include "installer/system/win32/file_version_info.h"
+#include "installer/system/win32/pending_file_operations.h"
 #include "installer/system/win32/shared_file_count.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
@@ -32,8 +34,24 @@ constexpr const char* kUninstallKeys = "\\Software\\Microsoft\\Windows\\CurrentV
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// ".un0", or the first of ".un1", ".un2" ... not taken: an earlier
-// installation's record stays playable.
+bool SamePath(const std::string& a, const std::string& b) {
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+}
+
+// A reinstall's entry replaces the earlier one whole: a value this run does
+// not write (a publisher no longer given) must not stay from before.
+void ClearValues(HKEY key) {
+  char name[16384];
+  for (;;) {
+    DWORD length = sizeof name;
+    if (RegEnumValueA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
+    if (RegDeleteValueA(key, name) != ERROR_SUCCESS) return;
+  }
+}
+
+// ".un0", or the first of ".un1", ".un2" ... not taken: the record is
+// saved in full before it replaces an earlier installation's, so that a
+// failed save never costs the earlier record.
 std::string ChooseRecordPath(const std::string& productName) {
   const std::string stem = WithOneTrailingBackslash(GetSystemFolder()) + productName + ".un";
   for (unsigned n = 0;; ++n) {
@@ -126,6 +144,7 @@ bool WriteUninstallKey(const TPalmInstaller& in, const std::string& copy, const 
   const std::string path = std::string(kUninstallKeys + 1) + in.productName;
   const win32_kit::RegistryKey key = win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, path, KEY_READ | KEY_WRITE);
   if (!key) return false;
+  ClearValues(key.Get());
   const auto set = [&key](const char* name, const std::string& value) {
     return RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
@@ -150,6 +169,8 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   std::vector<std::string> failures;
   if (!AnyPcFileToInstall(in)) return failures;
   in.WriteLog("loading registry for uninstall init.");
+  // Read before anything of this run's entry is written.
+  const std::optional<EarlierInstallation> earlier = FindEarlierInstallation(in.productName);
 
   // A lookup that fails must not cost the record of everything else.
   std::vector<ConduitKey> keys;
@@ -163,10 +184,11 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   in.uninstallRecord.AddRegistryKeyDeletion(kUninstallKeys + in.productName);
   if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord.AddHotSyncPath(in.hotSyncDirectory);
 
-  const std::string recordPath = ChooseRecordPath(in.productName);
+  std::string recordPath = ChooseRecordPath(in.productName);
   std::optional<DWORD> kilobytes;
   try {
     SaveXmlDocumentUtf16(in.uninstallRecord.Document(), recordPath);
+    if (earlier) recordPath = ReplaceEarlierRecord(in, *earlier, recordPath);
     try {
       kilobytes = InstalledKilobytes(recordPath);
     } catch (const Exception& e) {
@@ -190,8 +212,15 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   } catch (const Exception& e) {
     failures.push_back(std::string("Unable to copy the installer into the system folder: ") + e.what());
   }
-  // Counted in every case: the player lowers this count whatever happened.
-  IncrementSharedFileCount(copy);
+  // Counted in every case, once for each product: the player lowers this
+  // count whatever happened.
+  const bool counted = earlier && SamePath(earlier->installerCopy, copy);
+  if (!counted) IncrementSharedFileCount(copy);
+  // An earlier removal, run from this copy, could only leave it for the
+  // restart to delete: the entry now names it again.
+  CancelPendingDeletion(copy);
+  // The earlier entry started another copy, which this product uses no more.
+  if (earlier && !counted && !earlier->installerCopy.empty()) DecrementSharedFileCount(earlier->installerCopy);
   return failures;
 }
 

@@ -133,8 +133,10 @@ struct Playback {
       if (unregister() != 0) Note("Error unRegistering dll : " + path);
   }
 
-  void RemoveFile(const std::string& path) {
-    if (DeleteFileOrSchedule(path) == kFileDeferred) rebootNeeded = true;
+  // A shared file goes only with the last installation counting it; one
+  // that another still counts stays, as that installation's, unnoted.
+  void RemoveFile(const std::string& path, bool shared) {
+    if ((shared ? DecrementSharedFileCount(path) : DeleteFileOrSchedule(path)) == kFileDeferred) rebootNeeded = true;
   }
 
   // A folder the person has since put files in stays, and so do its files.
@@ -271,7 +273,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
     if (!Is(e.name, "deletion")) continue;
     const std::string type = AttributeText(e, "deletionType");
     if (Is(type, "File"))
-      play.RemoveFile(AttributeText(e, "deletionPath"));
+      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileDeletion(e));
     else if (Is(type, "RegistryKey"))
       DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
   }

@@ -26,15 +26,7 @@ std::string LowerFileNamePart(const std::string& path) {
 std::optional<std::string> ReadText(HKEY key, const char* subkey, const char* name) {
   const win32_kit::RegistryKey sub = win32_kit::RegistryKey::Open(key, subkey, KEY_QUERY_VALUE);
   if (!sub) return std::nullopt;
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExA(sub.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    return std::nullopt;
-  std::string value(size, '\0');
-  if (RegQueryValueExA(sub.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  value.resize(strnlen(value.data(), size));
-  return value;
+  return win32_kit::ReadStringValue(sub.Get(), name);
 }
 
 std::vector<const char*> ValueNames(int kind) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "installer/byte_size_text.h"
+#include "installer/system/win32/pending_file_operations.h"
 #include "platform/directory.h"
 #include "platform/exception.h"
 #include "platform/file.h"
@@ -93,6 +94,8 @@ int InstallFileOrSchedule(const std::string& source, const std::string& target) 
 }
 
 int DeleteFileOrSchedule(const std::string& path) {
+  // A replacement still waiting for the restart would bring the file back.
+  CancelPendingReplacements(path);
   if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return kFileDone;
   if (DeleteFileA(path.c_str())) return kFileDone;
   return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? kFileDeferred : kFileFailed;

@@ -36,7 +36,9 @@ int InstallFileOrSchedule(const std::string& source, const std::string& target);
 
 // kFileDone when the file does not exist or was deleted; when it cannot be
 // deleted now, asks Windows to delete it at the next restart: kFileDeferred;
-// kFileFailed when that fails too.
+// kFileFailed when that fails too. A replacement of the file still waiting
+// for the restart is taken back first and its copy deleted, so that the
+// file does not come back then.
 int DeleteFileOrSchedule(const std::string& path);
 
 // Empty when the file does not exist; otherwise FormatByteSize of its size

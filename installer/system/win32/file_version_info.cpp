@@ -23,6 +23,14 @@ FileVersion GetFileVersionNumbers(const std::string& path) {
   return VersionFromWords(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
 }
 
+std::optional<FileVersion> FindFileVersionNumbers(const std::string& path) {
+  try {
+    return GetFileVersionNumbers(path);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
 std::string GetFileVersionText(const std::string& path) { return VersionText(GetFileVersionNumbers(path)); }
 
 bool IsNewerVersion(const std::string& sourcePath, const std::string& targetPath) {

@@ -36,15 +36,22 @@ void IncrementSharedFileCount(const std::string& path) {
   Write(key.Get(), path, Read(key.Get(), path).value_or(0) + 1);
 }
 
-void DecrementSharedFileCount(const std::string& path) {
+int DecrementSharedFileCount(const std::string& path) {
   const win32_kit::RegistryKey key = SharedDllsKey(KEY_QUERY_VALUE | KEY_SET_VALUE, false);
   const std::optional<std::uint32_t> count = key.Get() ? Read(key.Get(), path) : std::nullopt;
   if (count && *count > 1) {
     Write(key.Get(), path, *count - 1);
-    return;
+    return kFileDone;
   }
-  DeleteFileOrSchedule(path);
+  const int deleted = DeleteFileOrSchedule(path);
   if (key.Get()) RegDeleteValueA(key.Get(), path.c_str());
+  return deleted;
+}
+
+void LowerSharedFileCount(const std::string& path) {
+  const win32_kit::RegistryKey key = SharedDllsKey(KEY_QUERY_VALUE | KEY_SET_VALUE, false);
+  const std::optional<std::uint32_t> count = key.Get() ? Read(key.Get(), path) : std::nullopt;
+  if (count && *count > 1) Write(key.Get(), path, *count - 1);
 }
 
 std::optional<std::uint32_t> SharedFileCount(const std::string& path) {

@@ -54,6 +54,7 @@ std::vector<std::string> ReadMultiString() {
 
 std::string HelperPath() { return platform::ProgramFolder() + "install_test_helper.exe"; }
 std::string VersionSamplePath() { return platform::ProgramFolder() + "version_sample.dll"; }
+std::string OlderVersionSamplePath() { return platform::ProgramFolder() + "version_sample_older.dll"; }
 
 NamedEvent::NamedEvent() {
   static std::atomic<int> counter{0};

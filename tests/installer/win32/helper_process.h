@@ -10,7 +10,8 @@ namespace install_testing {
 
 // Beside the running test.
 std::string HelperPath();
-std::string VersionSamplePath();
+std::string VersionSamplePath();       // version 1.2.3.5
+std::string OlderVersionSamplePath();  // the same library, 1.2.3.3
 
 // A named event of this process's own, unique per object.
 class NamedEvent {

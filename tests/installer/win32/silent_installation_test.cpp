@@ -259,6 +259,9 @@ TEST_F(SilentInstallation, EverythingTheProductAsksForAndItsRemoval) {
           "+ F " + hotSync + "sample_notifier.dll", "+ F " + palm_desktop::UserFolder(desktop.users[1]) + "\\sample-user.txt",
           "+ K hkcu\\software\\" + product + "\\script", "+ K hklm\\" + uninstallKey,
           "+ V hklm\\" + std::string(kSharedDlls) + "[" + system + installerName + "] = 1",
+          // The HotSync folder is shared with other products: its files are counted.
+          "+ V hklm\\" + std::string(kSharedDlls) + "[" + hotSync + "sample_conduit.dll] = 1",
+          "+ V hklm\\" + std::string(kSharedDlls) + "[" + hotSync + "sample_notifier.dll] = 1",
           "+ V hkcu\\" + conduit->key + "[sampleoption] = on"})
       EXPECT_TRUE(listed(start)) << "not in the listing: " << start;
   }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "win32_kit/registry_key.h"
 
 namespace installer {
 namespace {
@@ -125,17 +129,102 @@ TEST(WriteUninstallRecord, SavesTheRecordRegistersTheUninstallerAndCopiesTheInst
   EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
 }
 
-TEST(WriteUninstallRecord, AnotherInstallationTakesTheNextNameAndCountsTheCopyAgain) {
+// Installing the product again keeps one record and one entry; what an
+// earlier installation made and a later one did not make again is still
+// removed by the one removal left.
+TEST(WriteUninstallRecord, AReinstallReplacesTheRecordAndEntryAndCountsTheCopyOnce) {
   TestProduct product;
+  std::vector<std::unique_ptr<Installed>> runs;
   for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    TPalmInstaller in;
+    product.Prepare(in);
+    // Only the first run names a publisher: the entry is written anew.
+    if (n == 0) in.publisher = "Ventara";
+    runs.push_back(std::make_unique<Installed>(in, "run " + std::to_string(n)));
+    EXPECT_EQ(RecordFailures(in), "");
+    EXPECT_TRUE(platform::FileExists(product.RecordPath(0)));
+    EXPECT_FALSE(platform::FileExists(product.RecordPath(1))) << "a second record";
+    EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "UninstallString"),
+              product.SystemCopy() + " /u \"" + product.RecordPath(0) + "\"");
+    EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "Publisher"),
+              n == 0 ? std::optional<std::string>("Ventara") : std::nullopt);
+    EXPECT_EQ(SharedFileCount(product.SystemCopy()), 1u);
+    // This run's folder and file, the entry's key, and each earlier run's
+    // folder and file, once each.
+    const XmlElement root = LoadXmlDocument(product.RecordPath(0));
+    EXPECT_EQ(root.children.size(), static_cast<std::size_t>(3 + 2 * n));
+    for (const auto& run : runs) {
+      std::size_t folders = 0, files = 0;
+      for (const XmlElement& e : root.children) {
+        folders += Attr(e, "deletionPath") == run->folder;
+        files += Attr(e, "deletionPath") == run->file;
+      }
+      EXPECT_EQ(folders, 1u) << run->folder;
+      EXPECT_EQ(files, 1u) << run->file;
+    }
+  }
+
+  RecordingUi ui;
+  TPalmInstaller player;
+  player.installerPath = product.SystemCopy();
+  EXPECT_FALSE(Uninstall(player, product.RecordPath(0), ui));
+  for (const auto& run : runs) {
+    EXPECT_FALSE(platform::FileExists(run->file)) << run->file;
+    EXPECT_FALSE(platform::DirectoryExists(run->folder)) << run->folder;
+  }
+  EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey()));
+  EXPECT_EQ(SharedFileCount(product.SystemCopy()), std::nullopt);
+  EXPECT_EQ(player.uninstallMessages, "");
+}
+
+// Whatever the file the entry names has become, the reinstall leaves one
+// whole record in its place, naming this run's changes and those the
+// earlier record's player would have made.
+TEST(WriteUninstallRecord, AReinstallReplacesWhateverFileTheEntryNames) {
+  struct Case {
+    const char* name;
+    std::string earlier;        // the earlier record's bytes; the file it deletes follows
+    std::size_t elements;       // in the new record
+    const char* logged;         // a line the log holds, or nothing
+  };
+  const std::string taken = "C:\\earlier\\taken.dll";
+  const Case cases[] = {
+      {"an earlier record", "<?xml version=\"1.0\"?><Uncorvane><deletion deletionType=\"File\" deletionPath=\"" +
+                                taken + "\"/><unknownThing/></Uncorvane>",
+       4, "Replacing the record of the earlier installation "},
+      {"no document", "<Uncorvane><deletion", 3, "Replacing the record of the earlier installation "},
+      {"another document", "<?xml version=\"1.0\"?><installation><deletion deletionType=\"File\" deletionPath=\"" +
+                               taken + "\"/></installation>",
+       3, "Replacing the record of the earlier installation "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProduct product;
+    WriteBytes(product.RecordPath(0), c.earlier);
+    const win32_kit::RegistryKey key =
+        win32_kit::RegistryKey::Create(HKEY_LOCAL_MACHINE, product.UninstallKey(), KEY_SET_VALUE);
+    const std::string command = product.SystemCopy() + " /u \"" + product.RecordPath(0) + "\"";
+    RegSetValueExA(key.Get(), "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
     TPalmInstaller in;
     product.Prepare(in);
     Installed installed(in);
-    EXPECT_EQ(RecordFailures(in), "") << n;
-    EXPECT_TRUE(platform::FileExists(product.RecordPath(n))) << n;
-    EXPECT_EQ(install_testing::ReadString(HKEY_LOCAL_MACHINE, product.UninstallKey(), "UninstallString"),
-              product.SystemCopy() + " /u \"" + product.RecordPath(n) + "\"");
-    EXPECT_EQ(SharedFileCount(product.SystemCopy()), static_cast<std::uint32_t>(n + 1));
+    in.genDebugLog = true;
+    in.logPath = installed.temp.File("qlinstall.log");
+    EXPECT_EQ(RecordFailures(in), "");
+
+    EXPECT_FALSE(platform::FileExists(product.RecordPath(1)));
+    const XmlElement root = LoadXmlDocument(product.RecordPath(0));
+    EXPECT_EQ(root.children.size(), c.elements);
+    EXPECT_EQ(Attr(root.children[0], "deletionPath"), installed.folder);
+    if (c.elements == 4) {
+      EXPECT_EQ(Attr(root.children[3], "deletionPath"), taken) << "taken over";
+    }
+    const std::vector<std::string> log = testing_support::ReadLines(in.logPath);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [&](const std::string& line) { return line.rfind(c.logged, 0) == 0; }))
+        << c.logged;
   }
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
+
+#include "installer/system/win32/pending_file_operations.h"
+
 #include "platform/exception.h"
 #include "platform/file.h"
 #include "tests/installer/win32/helper_process.h"
@@ -147,6 +151,73 @@ TEST(DeleteFileOrSchedule, DeletesNowOrAtTheNextRestart) {
   EXPECT_TRUE(scheduled) << "no pending deletion of " << path;
   install_testing::ForgetPendingRenames(path);
   EXPECT_EQ(holder.Release(), 0u);
+}
+
+// A replacement waiting for the restart, as an installation leaves it for a
+// file in use, is taken back by the file's deletion, whether the file can
+// be deleted now or only at the restart: nothing would bring it back.
+TEST(DeleteFileOrSchedule, TakesBackAReplacementWaitingForTheRestart) {
+  const struct {
+    const char* name;
+    bool stillHeld;
+    int result;
+  } cases[] = {{"the holder has let go", false, kFileDone}, {"the file is still held", true, kFileDeferred}};
+  PendingRenamesLock lock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir distribution, installed;
+    const std::string source = distribution.File("ventcond.dll"), target = installed.File("ventcond.dll");
+    WriteBytes(source, "version 2");
+    WriteBytes(target, "version 1");
+    auto holder = std::make_unique<FileHolder>(target);
+    ASSERT_EQ(InstallFileOrSchedule(source, target), kFileDeferred);
+    std::string copy;
+    for (const auto& rename : PendingRenames())
+      if (SamePath(rename.to, target)) copy = rename.from;
+    ASSERT_TRUE(platform::FileExists(copy)) << "no staged copy";
+    if (!c.stillHeld) {
+      EXPECT_EQ(holder->Release(), 0u);
+    }
+
+    EXPECT_EQ(DeleteFileOrSchedule(target), c.result);
+    EXPECT_FALSE(platform::FileExists(copy)) << "the staged copy stays: " << copy;
+    bool deletionPending = false;
+    for (const auto& rename : PendingRenames()) {
+      EXPECT_FALSE(SamePath(rename.to, target)) << "still moved onto the file: " << rename.from;
+      EXPECT_FALSE(SamePath(rename.from, copy)) << "the staged copy is still in the list";
+      deletionPending = deletionPending || (SamePath(rename.from, target) && rename.to.empty());
+    }
+    EXPECT_EQ(deletionPending, c.stillHeld);
+    install_testing::ForgetPendingRenames(target);
+    if (c.stillHeld) {
+      EXPECT_EQ(holder->Release(), 0u);
+    }
+  }
+}
+
+TEST(CancelPendingDeletion, TakesOnlyThatFilesDeletionOffTheList) {
+  PendingRenamesLock lock;
+  TempDir temp;
+  // A name in the ANSI code page beyond ASCII, in another letter case.
+  const std::string path = temp.File("\xD1\xEE\xEF\xE8\xFF.exe"), other = temp.File("other.exe");
+  WriteBytes(path, "copy");
+  WriteBytes(other, "other");
+  ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(MoveFileExA(other.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  std::string upper = path;
+  CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+
+  EXPECT_TRUE(CancelPendingDeletion(upper));
+  EXPECT_FALSE(CancelPendingDeletion(path)) << "taken off once";
+  bool pathListed = false, otherListed = false;
+  for (const auto& rename : PendingRenames()) {
+    pathListed = pathListed || SamePath(rename.from, path);
+    otherListed = otherListed || SamePath(rename.from, other);
+  }
+  EXPECT_FALSE(pathListed);
+  EXPECT_TRUE(otherListed) << "another file's deletion is not ours to take back";
+  EXPECT_TRUE(platform::FileExists(path));
+  install_testing::ForgetPendingRenames(other);
 }
 
 TEST(FileSizeText, SizeOfAFileInTheUsersLocale) {
