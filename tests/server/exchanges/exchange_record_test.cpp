@@ -93,7 +93,7 @@ TEST_F(ExchangeRecord, EachAgentKeepsOnlyItsLastExchange) {
   EXPECT_EQ(RecordLines(), 3u);
   EXPECT_TRUE(notices_.empty());
   // Nothing is left beside it.
-  EXPECT_FALSE(platform::FileExists(RecordFile() + ".tmp"));
+  EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
 }
 
 TEST_F(ExchangeRecord, AnAgentWhoseFolderIsGoneIsLeftOut) {
@@ -160,11 +160,13 @@ TEST_F(ExchangeRecord, AFailedWriteLeavesTheOldRecordWhole) {
     }
     EXPECT_EQ(ReadBytes(RecordFile()), before);
     EXPECT_EQ(Listed(), (Listing{{"Ivan1", 1000}, {"Petr", 0}}));
+    EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
   }
-  // A temporary file left behind is written over by the next update.
+  // One left behind by a crash is written over by the next update.
+  WriteBytes(RecordFile() + ".new", "half");
   Update(Entry("Petr", 3000, ExchangeResult::Completed));
   EXPECT_EQ(Listed(), (Listing{{"Ivan1", 1000}, {"Petr", 3000}}));
-  EXPECT_FALSE(platform::FileExists(RecordFile() + ".tmp"));
+  EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
 }
 
 // Connections of many agents that end at the same moment: every one's entry
