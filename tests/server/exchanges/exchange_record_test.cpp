@@ -169,6 +169,20 @@ TEST_F(ExchangeRecord, AFailedWriteLeavesTheOldRecordWhole) {
   EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
 }
 
+// The office keeps its agents in a folder with a Russian name, as
+// "C:\Вентара\Агенты": the record is written, read and updated there.
+TEST_F(ExchangeRecord, AnAgentsFolderWithARussianNameHoldsItsRecord) {
+  root_ = dir_.Path() + platform::kPathSeparator + platform::Utf8ToAnsi("Агенты");
+  ASSERT_TRUE(platform::MakeDirectory(root_));
+  const std::string agent = platform::Utf8ToAnsi("Иванов");
+  MakeAgent(agent);
+  Update(Entry(agent, 1000, ExchangeResult::Completed, 2));
+  Update(Entry(agent, 2000, ExchangeResult::Broken, 3));
+  EXPECT_EQ(Listed(), (Listing{{agent, 2000}}));
+  EXPECT_EQ(RecordLines(), 2u);
+  EXPECT_TRUE(notices_.empty());
+}
+
 // Connections of many agents that end at the same moment: every one's entry
 // is in the record afterwards, none written over by another's update.
 TEST_F(ExchangeRecord, ExchangesEndingTogetherAllReachTheRecord) {
