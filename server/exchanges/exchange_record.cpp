@@ -1,7 +1,6 @@
 #include "server/exchanges/exchange_record.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -40,10 +39,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
-    const int code = errno;
-    throw ESystemError("Cannot read file \"" + path + "\": " + platform::SystemErrorText(code), code);
-  }
+  // (The stream keeps no system error code that both systems would share.)
+  if (!in || in.bad()) throw ESystemError("Cannot read file \"" + path + "\"", 0);
   return bytes.str();
 }
 
