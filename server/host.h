@@ -3,6 +3,8 @@
 // Windows, the daemon on Linux. All texts are in the ANSI code page (1251).
 #include <string>
 
+#include "server/exchanges/exchange_record.h"
+
 namespace server {
 
 struct RunningSettings {
@@ -14,6 +16,14 @@ struct RunningSettings {
   bool oemLabel = false;     // received tables labelled with the OEM page (LANGDRIVER=OEM)
   int guesses = 10;          // unknown agent names from one address before it is refused; 0: never
   int lockoutSeconds = 15 * 60;  // how long such an address is refused
+};
+
+// Why a connection was closed unread, nothing sent.
+enum class RefusalReason {
+  AllowList,       // the address is outside ALLOW
+  LockedOut,       // the address is locked out for guessing agent names
+  AllPlacesTaken,  // every place is held
+  AddressShare,    // the address holds its PERADDR places already
 };
 
 class Host {
@@ -34,6 +44,11 @@ public:
   virtual bool ExchangeFinishedWaits() { return false; }
   // The current values, read at every dialogue pass, by many workers at once.
   virtual RunningSettings Settings() = 0;
+  // A connection with a known agent has ended; its entry is in the record
+  // of exchanges (or could not be written there, which has been logged).
+  virtual void ExchangeRecorded(const AgentExchange& /*entry*/) {}
+  // A connection was closed unread (the allow-list's refusal is logged too).
+  virtual void ConnectionRefused(RefusalReason /*reason*/) {}
 };
 
 }  // namespace server
