@@ -1,7 +1,8 @@
 #pragma once
-// Folders: making a folder together with every missing folder above it, and
-// the folder for short-lived files.
+// Folders: making a folder together with every missing folder above it,
+// the folders inside one, and the folder for short-lived files.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -10,6 +11,11 @@ namespace platform {
 // ESystemError naming the folder that could not be made, with the code of
 // that creation itself.
 void MakeDirectories(const std::string& path);
+
+// The names of the folders directly inside `folder` (ANSI, as the programs
+// build paths), in no particular order, without "." and "..". Empty when
+// the folder is missing or cannot be read.
+std::vector<std::string> SubfolderNames(const std::string& folder);
 
 // The folder for short-lived files, ending with a separator: the system's
 // own on Windows, TMPDIR or /tmp elsewhere.

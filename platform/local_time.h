@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace platform {
 
@@ -10,5 +11,9 @@ struct LocalDateTime {
 
 // The current wall-clock time in the host's time zone.
 LocalDateTime NowLocal();
+
+// A moment given in seconds since 1970-01-01 UTC, in the host's time zone
+// as it was then (daylight saving time included); millisecond 0.
+LocalDateTime LocalTimeOf(std::int64_t unixSeconds);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/exchanges/exchange_record.h"
 #include "server/receiving_claims.h"
 #include "tables/table.h"
 
@@ -61,6 +62,11 @@ struct TClientData {
   std::uint64_t connectionNumber = 0;
   StateChangeNotification onStateChange;
   std::string currentTableName;  // as given to the last successful PrepareTable
+  // The connection's entry for the record of exchanges, filled as it goes:
+  // its agent is set once the agent's folder is found, and an entry without
+  // one is never recorded.
+  AgentExchange exchange;
+  bool exchangeRecorded = false;
 };
 
 // Leaving the receiving and sending states frees the tables; returning to

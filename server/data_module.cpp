@@ -7,6 +7,7 @@
 
 #include "server/client_registry.h"
 #include "server/dialogue.h"
+#include "server/exchange_end.h"
 #include "server/name_guess_guard.h"
 #include "server/ordered_host.h"
 #include "server/peer_log.h"
@@ -106,6 +107,7 @@ bool TDM::TCPServerConnect(Channel& channel) {
     impl_->registry.Remove(channel);
     TClientData& record = impl_->registry.Add(std::make_unique<TClientData>(address, &channel));
     record.connectionNumber = NextConnectionNumber();
+    record.exchange.started = UnixTimeNow();
     SetState(record, ExchangeState::AwaitingGreeting);
     return true;
   } catch (...) {
@@ -135,6 +137,8 @@ bool TDM::TCPServerExecute(Channel& channel) {
       CommitReceived(*record);
     } catch (const std::exception& error) {
       // Records that cannot be stored end the exchange, their error alone on its line.
+      record->exchange.result = ExchangeResult::Failed;
+      record->exchange.lastError = error.what();
       PeerLog(impl_->host, record->peerAddress, false).Line(error.what());
       channel.Close();
       return false;
@@ -166,8 +170,16 @@ void TDM::TCPServerDisconnect(Channel& channel) {
       // Closing a received table writes its final header.
       if (record) FreeTables(*record);
     } catch (...) {
-      log.Always(FailurePiece(std::current_exception()));
+      const std::string piece = FailurePiece(std::current_exception());
+      if (record) {
+        record->exchange.result = ExchangeResult::Failed;
+        record->exchange.lastError = piece.compare(0, 3, " - ") == 0 ? piece.substr(3) : piece;
+      }
+      log.Always(piece);
     }
+    // The ends the dialogue did not see: a worker's step let a failure out,
+    // or the received records could not be stored.
+    if (record) RecordExchangeEnd(*record, impl_->host, impl_->host.Settings().path);
   } catch (...) {
     // The log itself failed: there is nowhere left to report it, and the
     // record is freed all the same.

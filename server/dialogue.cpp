@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "server/agent_name.h"
 #include "server/errors.h"
+#include "server/exchange_end.h"
 #include "server/server_tables.h"
 #include "server/split_field.h"
 #include "server/table_staging.h"
@@ -43,6 +44,12 @@ int LimitMs(int seconds) {
   return seconds <= 0 ? 0 : (seconds > kLongest ? kLongest : seconds) * 1000;
 }
 
+// The error text of a failure piece: what follows " - " in its log line.
+std::string ErrorOfPiece(const std::string& piece) {
+  constexpr std::string_view kDash = " - ";
+  return piece.compare(0, kDash.size(), kDash) == 0 ? piece.substr(kDash.size()) : piece;
+}
+
 }  // namespace
 
 std::uint16_t HeaderRecordCount(std::string_view text) {
@@ -67,12 +74,15 @@ bool Dialogue::Pass() {
     RunByState();
     return true;
   } catch (const ENotCorrectFormat& error) {
+    Ended(ExchangeResult::Failed, error.what());
     log_.Always(" - " + std::string(error.what()));
     channel_.WriteLine(error.what());
   } catch (const ETableNotExist& error) {
+    Ended(ExchangeResult::Failed, error.what());
     log_.Always(" - " + std::string(error.what()));
     channel_.WriteLine(error.what());
   } catch (const ETableBusy& error) {
+    Ended(ExchangeResult::RefusedSecondUpload, error.what());
     // Answered, so that the handheld cannot take the close after its "BYE"
     // for an upload that was stored.
     log_.Always(" - " + std::string(error.what()));
@@ -82,35 +92,49 @@ bool Dialogue::Pass() {
     log_.Always(" - " + std::string(error.what()) + " " + error.SearchedPath());
     if (!channel_.WriteLine(texts.noFolderReply)) log_.Always(texts.transmissionError);
   } catch (const EWriteRecInTable&) {
-    // WriteRecord has logged the cause.
+    // WriteRecord has logged the cause, and it is the exchange's error.
+    record_.exchange.result = ExchangeResult::Failed;
   } catch (const EConnectionLost&) {
+    Ended(ExchangeResult::Broken, ErrorOfPiece(texts.connectionLost));
     log_.Always(texts.connectionLost);
   } catch (const EConnectionClosedGracefully&) {
     log_.Always(texts.gracefulEnd);
     if (host_.ExchangeFinishedWaits()) channel_.KeepPlaceUntilEnd();
     Close();
     // The table goes before the box, which may wait for the operator: a
-    // handheld that connects again meanwhile can send it anew.
+    // handheld that connects again meanwhile can send it anew. So does the
+    // record, which the office reads meanwhile.
     FreeTablesQuietly();
+    RecordExchangeEnd(record_, host_, settings_.path);
     host_.ShowExchangeFinished(PrintableLogText(record_.agentName));
     return false;
   } catch (const std::exception& error) {
     // A line too long, a table that cannot be created or read: no answer,
     // but the operator learns why the exchange stopped.
+    Ended(ExchangeResult::Failed, error.what());
     log_.Always(" - " + std::string(error.what()));
   } catch (...) {
+    Ended(ExchangeResult::Failed, ErrorOfPiece(texts.unexpectedFailure));
     log_.Always(texts.unexpectedFailure);
   }
   Close();
   // As soon as the connection is seen over, its received table is let go.
   FreeTablesQuietly();
+  RecordExchangeEnd(record_, host_, settings_.path);
   return false;
+}
+
+void Dialogue::Ended(ExchangeResult result, std::string error) {
+  record_.exchange.result = result;
+  record_.exchange.lastError = std::move(error);
 }
 
 void Dialogue::FreeTablesQuietly() {
   try {
     FreeTables(record_);
   } catch (const std::exception& error) {
+    // A received table whose close failed is not whole.
+    Ended(ExchangeResult::Failed, error.what());
     log_.Always(" - " + std::string(error.what()));
   }
 }
@@ -186,6 +210,11 @@ void Dialogue::ReceiveGreeting() {
   if (!IsUsableFolderName(record_.agentName) || !platform::DirectoryExists(folder))
     throw ENotDirectoryIsFound(folder);
   SetFolder(record_, folder);
+  // From here on the connection's end goes into the record of exchanges;
+  // until "BYE" it counts as broken.
+  record_.exchange.agent = record_.agentName;
+  record_.exchange.address = record_.peerAddress;
+  record_.exchange.result = ExchangeResult::Broken;
 
   log_.Detail(texts.sendingData + "\"" + std::string(kOk) + "\"");
   Write(kOk);
@@ -202,6 +231,7 @@ void Dialogue::ReceiveCommand() {
     Write(kWaiting);
     SetState(record_, ExchangeState::AwaitingCommand);
   } else if (line == kBye) {
+    record_.exchange.result = ExchangeResult::Completed;
     DeleteOfficeTables(record_);
     throw EConnectionClosedGracefully();
   } else {
@@ -225,6 +255,7 @@ void Dialogue::ReceiveTableHeader(std::string_view line) {
   if (count == 0) throw ENotCorrectFormat();
 
   log_.Always(texts.receivingTable + std::string(name.field) + ": " + std::string(countText.field));
+  ++record_.exchange.tablesReceived;
   record_.recordsExpected = count;
   SetState(record_, ExchangeState::ReceivingTable);
 }
@@ -233,8 +264,12 @@ void Dialogue::ReceiveRecord() {
   std::string& line = line_;
   if (!ReadLine(line)) return;
   log_.Detail(Texts().receivingData + line);
-  if (!WriteRecord(record_, SplitRecordLine(line), [this](const std::string& text) { log_.Line(text); }))
+  if (!WriteRecord(record_, SplitRecordLine(line), [this](const std::string& text) {
+        log_.Line(text);
+        record_.exchange.lastError = text;
+      }))
     throw EWriteRecInTable();
+  ++record_.exchange.recordsReceived;
   if (--record_.recordsExpected <= 0) {
     log_.Detail(Texts().tableWritten);
     CloseTables(record_);
@@ -253,9 +288,11 @@ void Dialogue::SendTables() {
     std::string count = std::to_string(slots);
     log_.Always(texts.sendingTable + std::string(name) + ": " + count);
     Write(std::string(name) + kFieldSeparator + count);
+    ++record_.exchange.tablesSent;
     while (std::optional<std::string> line = NextRecordLine(record_)) {
       if (log_.IsDetailed()) log_.Line(" - IP: " + record_.peerAddress + texts.sendingData + *line);
       Write(*line);
+      ++record_.exchange.recordsSent;
     }
   }
 }

@@ -42,6 +42,8 @@ private:
   void Write(std::string_view line);
   void Close();
   void FreeTablesQuietly();
+  // How the exchange ended, for the record of exchanges.
+  void Ended(ExchangeResult result, std::string error);
 
   Channel& channel_;
   TClientData& record_;

@@ -3,6 +3,8 @@
 // Windows, the daemon on Linux. All texts are in the ANSI code page (1251).
 #include <string>
 
+#include "server/exchanges/exchange_record.h"
+
 namespace server {
 
 struct RunningSettings {
@@ -34,6 +36,9 @@ public:
   virtual bool ExchangeFinishedWaits() { return false; }
   // The current values, read at every dialogue pass, by many workers at once.
   virtual RunningSettings Settings() = 0;
+  // A connection with a known agent has ended; its entry is in the record
+  // of exchanges (or could not be written there, which has been logged).
+  virtual void ExchangeRecorded(const AgentExchange& /*entry*/) {}
 };
 
 }  // namespace server

@@ -29,6 +29,11 @@ void OrderedHost::ShowExchangeFinished(const std::string& agentName) {
   inner_.ShowExchangeFinished(agentName);
 }
 
+void OrderedHost::ExchangeRecorded(const AgentExchange& entry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inner_.ExchangeRecorded(entry);
+}
+
 // Read at every pass of every worker; it needs no place in the order of the
 // other requests, and the inner host guards its own values.
 RunningSettings OrderedHost::Settings() { return inner_.Settings(); }

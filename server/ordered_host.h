@@ -24,6 +24,7 @@ public:
   void ShowExchangeFinished(const std::string& agentName) override;
   bool ExchangeFinishedWaits() override { return inner_.ExchangeFinishedWaits(); }
   RunningSettings Settings() override;
+  void ExchangeRecorded(const AgentExchange& entry) override;
 
 private:
   Host& inner_;

@@ -1,7 +1,8 @@
 // Arbitrary bytes from a handheld, greeting and lines, through one session.
-// Besides crashes it looks for two faults: a file touched anywhere but in an
-// agent's IN and OUT folders, and a log line carrying a control byte (which
-// could forge log lines). The first input byte chooses the settings and how
+// Besides crashes it looks for three faults: a file touched anywhere but in
+// an agent's IN and OUT folders and the record of exchanges, a log line
+// carrying a control byte (which could forge log lines), and a record of
+// exchanges that would not read back. The first input byte chooses the settings and how
 // the connection ends; the rest is what the handheld sends.
 //
 // A session is all file work, so the sandbox lives in memory (/dev/shm where
@@ -18,6 +19,8 @@
 
 #include "fuzz/common/scratch_folder.h"
 #include "server/data_module.h"
+#include "server/exchanges/exchange_record.h"
+#include "server/exchanges/exchange_record_text.h"
 #include "server/memory_channel.h"
 #include "tables/schema.h"
 #include "tables/table.h"
@@ -79,6 +82,7 @@ public:
     MakeOfficeTables();
   }
   std::string WorkFolder() const { return work_.string() + "/"; }
+  fs::path RecordFile() const { return work_ / server::kExchangeRecordFileName; }
 
   // Every agent starts with no IN folder and the office tables in OUT.
   // Most sessions never get past the greeting: only what changed is redone.
@@ -112,6 +116,8 @@ public:
         it.disable_recursion_pending();
         continue;
       }
+      // The record of exchanges changes with every session that names an agent.
+      if (path == RecordFile()) continue;
       entries[path.string()] = it->is_regular_file() ? ReadAll(path) : std::string("(folder)");
     }
     return entries;
@@ -189,5 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (sandbox.Outside() != before) Fail("a file outside the agents' IN and OUT folders changed");
+  if (fs::exists(sandbox.RecordFile()) && !server::ParseExchangeRecord(ReadAll(sandbox.RecordFile())))
+    Fail("the record of exchanges does not read back");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +9,22 @@
 #include "platform/path.h"
 
 namespace platform {
+
+std::vector<std::string> SubfolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  const std::string base = WithTrailingSeparator(folder);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    // stat, not the entry's type: a link to a folder is a folder to the server too.
+    if (::stat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
 
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");

@@ -3,6 +3,7 @@
 // The record of exchanges: one entry per agent in a small file in the agents
 // root, updated at the end of every connection with a known agent.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,20 @@ struct AgentExchange {
 // agents whose folder is gone are left out. A missing or damaged record
 // reads as no entries.
 std::vector<AgentExchange> AgentsAndLastExchanges(const std::string& agentsRoot);
+
+// The record's file in the agents root.
+inline constexpr char kExchangeRecordFileName[] = "Exchanges.csv";
+
+// What the record tells the log: the file was damaged and has been made anew.
+using RecordNotice = std::function<void(const std::string& ansiLine)>;
+
+// Puts `entry` in the record in place of the agent's earlier one, and drops
+// the entries of agents whose folder is gone. The file is replaced whole in
+// one step (a temporary file renamed over it), so that a reader finds the
+// old record or the new one, never a cut one; calls from connections that
+// end at the same time take their turns. A damaged record is started anew
+// and `notice` hears of it. Raises ESystemError when the file cannot be
+// written; the exchange itself is over either way.
+void UpdateExchangeRecord(const std::string& agentsRoot, const AgentExchange& entry, const RecordNotice& notice);
 
 }  // namespace server

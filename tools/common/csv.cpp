@@ -33,7 +33,7 @@ bool CsvReader::ReadRow(std::vector<std::string>& fields) {
       fields.push_back(std::move(field));
       return true;
     }
-    if (c == ',') {
+    if (c == separator_) {
       fields.push_back(std::move(field));
       field.clear();
     } else if (c == '"' && field.empty()) {
@@ -44,11 +44,12 @@ bool CsvReader::ReadRow(std::vector<std::string>& fields) {
   }
 }
 
-void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields) {
+void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields, char separator, std::string_view lineEnd) {
+  const char needsQuotes[] = {separator, '"', '\r', '\n', '\0'};
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out << ',';
+    if (i) out << separator;
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos && (f.empty() || (f.front() != ' ' && f.back() != ' '))) {
+    if (f.find_first_of(needsQuotes) == std::string::npos && (f.empty() || (f.front() != ' ' && f.back() != ' '))) {
       out << f;
       continue;
     }
@@ -59,7 +60,7 @@ void WriteCsvRow(std::ostream& out, const std::vector<std::string>& fields) {
     }
     out << '"';
   }
-  out << '\n';
+  out << lineEnd;
 }
 
 }  // namespace tools
