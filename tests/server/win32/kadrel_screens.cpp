@@ -1,6 +1,7 @@
 // kadrel_screens DIR: opens the exchange server's window with a log from a
-// real exchange, then its settings dialog, its about box and its tray menu,
-// and saves a picture of each, and of the task bar with the program's
+// real exchange, then its settings dialog, its about box, its list of agents
+// (after a second exchange that breaks off) and its tray menu, and saves a
+// picture of each, and of the task bar with the program's
 // button, as a BMP file in DIR (scripts/screenshots turns them into the PNG
 // files of docs/). DIR holds the program's own files; the settings are those
 // a user would have: port 18000 and an agents folder on drive C, made afresh
@@ -11,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "server/win32/kadrel_app.h"
 #include "server/win32/main_window_res.h"
+#include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
 #include "tools/program_driver/win32/screen_capture.h"
 
@@ -30,7 +33,8 @@ namespace {
 // folder above it in the test prefix.
 constexpr wchar_t kProductFolder[] = L"C:\\Вентара";
 constexpr wchar_t kAgentsFolder[] = L"C:\\Вентара\\Агенты";
-constexpr wchar_t kAgentFolder[] = L"C:\\Вентара\\Агенты\\Ivan1";
+constexpr const wchar_t* kAgentFolders[] = {L"C:\\Вентара\\Агенты\\Ivan1", L"C:\\Вентара\\Агенты\\Petr2",
+                                            L"C:\\Вентара\\Агенты\\Сидоров"};
 
 // The settings file holds text in the ANSI code page.
 std::string Ansi(const std::wstring& text) {
@@ -66,6 +70,28 @@ void Exchange(int port) {
   closesocket(s);
 }
 
+// Petr2 greets and is cut off (a reset, not an orderly close).
+void BrokenExchange(int port) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+  send(s, "\x01\xFF\x05Petr2", 8, 0);
+  char reply[4];
+  recv(s, reply, 4, MSG_WAITALL);
+  linger reset{1, 0};
+  setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
+  closesocket(s);
+}
+
+bool LogShows(kadrel::KadrelApp& app, const wchar_t* text, std::size_t times) {
+  std::size_t seen = 0;
+  for (const std::string& line : app.Window().LogLines()) seen += platform::Wide(line).find(text) != std::wstring::npos;
+  return seen >= times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +109,8 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::remove_all(kProductFolder, ignored);
   if (!CreateDirectoryW(kProductFolder, nullptr) || !CreateDirectoryW(kAgentsFolder, nullptr) ||
-      !CreateDirectoryW(kAgentFolder, nullptr)) {
+      !std::all_of(std::begin(kAgentFolders), std::end(kAgentFolders),
+                   [](const wchar_t* folder) { return CreateDirectoryW(folder, nullptr) != 0; })) {
     std::fprintf(stderr, "kadrel_screens: cannot make the agents folder (error %lu)\n", GetLastError());
     return 1;
   }
@@ -128,6 +155,19 @@ int main(int argc, char** argv) {
   });
   SendMessageW(main, WM_COMMAND, IDM_ABOUT, 0);
   ok = testing_support::Await(about) == L"ok" && ok;
+
+  // The list of agents once both connections have ended: Ivan1 has
+  // exchanged, Petr2 broke off, Сидоров has not exchanged today.
+  BrokenExchange(app.Listener().Port());
+  ok = testing_support::PumpUntil([&] { return LogShows(app, L" - Соединение завершено", 2); }) && ok;
+  auto agents = testing_support::WhenWindowAppears(L"Агенты", [&](HWND dialog) {
+    std::this_thread::sleep_for(400ms);
+    bool saved = SaveWindowPicture(dialog, dir + "\\agents-dialog.bmp");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  SendMessageW(main, WM_COMMAND, IDM_AGENTS, 0);
+  ok = testing_support::Await(agents) == L"ok" && ok;
 
   // The tray menu, as a right click on the icon opens it.
   std::thread menuShot([&] {
