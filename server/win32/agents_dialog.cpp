@@ -15,8 +15,8 @@ struct Column {
   int format;
 };
 constexpr Column kColumns[] = {
-    {L"Агент", 100, LVCFMT_LEFT},   {L"Последний обмен", 130, LVCFMT_LEFT}, {L"Итог", 180, LVCFMT_LEFT},
-    {L"Принято", 70, LVCFMT_RIGHT}, {L"Отправлено", 85, LVCFMT_RIGHT},     {L"Адрес", 110, LVCFMT_LEFT},
+    {L"Агент", 85, LVCFMT_LEFT},    {L"Последний обмен", 125, LVCFMT_LEFT}, {L"Итог", 230, LVCFMT_LEFT},
+    {L"Принято", 65, LVCFMT_RIGHT}, {L"Отправлено", 90, LVCFMT_RIGHT},     {L"Адрес", 100, LVCFMT_LEFT},
 };
 
 }  // namespace
