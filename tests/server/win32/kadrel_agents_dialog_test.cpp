@@ -133,15 +133,13 @@ protected:
 
     EXPECT_EQ(Handheld({"--agent", "Petr2", "--send", dir_.File("NOSUCH.dbf")}), 1u) << "the server took NOSUCH";
 
-    // Cut off after the greeting: a reset, not an orderly close.
+    // Cut off after the greeting.
     SOCKET oleg = program_driver::ConnectToLoopback(port_);
     ASSERT_NE(oleg, INVALID_SOCKET);
     send(oleg, "\x01\xFF\x05" "Oleg4", 8, 0);
     char reply[4] = {};
     ASSERT_EQ(recv(oleg, reply, 4, MSG_WAITALL), 4);
-    linger reset{1, 0};
-    setsockopt(oleg, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
-    closesocket(oleg);
+    program_driver::CloseWithReset(oleg);
     ASSERT_TRUE(PumpUntil(
         [&] { return Contains(Log(), platform::Utf8ToAnsi(" - Соединение не ожиданно разорвано")); }, 30s));
   }
@@ -187,6 +185,18 @@ protected:
     return agents;
   }
 
+  // Every way an exchange ends, then the list opened from the main menu,
+  // counting from the day the test began, with every ending recorded.
+  Rows ListAfterEachWay(HWND& list) {
+    ExchangeEachWay();
+    PostMessageW(window_, WM_COMMAND, IDM_AGENTS, 0);
+    list = WaitForList();
+    if (!list) return {};
+    // The day the exchanges began, should the clock pass midnight meanwhile.
+    EXPECT_TRUE(program_driver::SetDatePicker(GetDlgItem(dialog_, IDC_AGENTS_SINCE), firstDay_));
+    return RowsOnceRecorded(list);
+  }
+
   void CloseList() {
     Press(IDCANCEL);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog_); }, 20s));
@@ -201,16 +211,11 @@ protected:
 };
 
 TEST_F(KadrelAgents, TheListTellsEachAgentsLastExchange) {
-  ExchangeEachWay();
-  PostMessageW(window_, WM_COMMAND, IDM_AGENTS, 0);
-  HWND list = WaitForList();
+  HWND list = nullptr;
+  const Rows rows = ListAfterEachWay(list);
   ASSERT_NE(list, nullptr) << "the list did not open";
-  // The day the exchanges began, should the clock pass midnight meanwhile.
-  ASSERT_TRUE(program_driver::SetDatePicker(GetDlgItem(dialog_, IDC_AGENTS_SINCE), firstDay_));
-
   EXPECT_EQ(program_driver::ListViewColumns(list),
             (std::vector<std::string>{"Агент", "Последний обмен", "Итог", "Принято", "Отправлено", "Адрес"}));
-  const Rows rows = RowsOnceRecorded(list);
   ASSERT_EQ(Agents(rows), (std::vector<std::string>{"Ivan1", "Oleg4", "Petr2", "Сидоров"}));
   const std::vector<std::string>& ivan = rows[0];
   EXPECT_TRUE(StartsWith(ivan[1], DateText(firstDay_)) || StartsWith(ivan[1], DateText(DayAfter(firstDay_))))
@@ -240,12 +245,8 @@ TEST_F(KadrelAgents, TheListTellsEachAgentsLastExchange) {
 }
 
 TEST_F(KadrelAgents, AClickOnAColumnTitleSortsByItAndASecondReverses) {
-  ExchangeEachWay();
-  PostMessageW(window_, WM_COMMAND, IDM_AGENTS, 0);
-  HWND list = WaitForList();
-  ASSERT_NE(list, nullptr) << "the list did not open";
-  ASSERT_TRUE(program_driver::SetDatePicker(GetDlgItem(dialog_, IDC_AGENTS_SINCE), firstDay_));
-  ASSERT_EQ(RowsOnceRecorded(list).size(), 4u);
+  HWND list = nullptr;
+  ASSERT_EQ(ListAfterEachWay(list).size(), 4u);
 
   struct Case {
     int column;

@@ -23,6 +23,7 @@
 #include "server/win32/main_window_res.h"
 #include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
+#include "tools/program_driver/win32/loopback_socket.h"
 #include "tools/program_driver/win32/screen_capture.h"
 
 using namespace std::chrono_literals;
@@ -52,38 +53,47 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
   return program_driver::SaveScreenArea(r, path);
 }
 
+// The greeting of an agent, answered "OK"; INVALID_SOCKET when it went wrong.
+SOCKET Greet(int port, const char* greeting) {
+  SOCKET s = program_driver::ConnectToLoopback(port);
+  char reply[4];
+  if (s == INVALID_SOCKET) return s;
+  if (send(s, greeting, 8, 0) != 8 || recv(s, reply, 4, MSG_WAITALL) != 4) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
 void Exchange(int port) {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-  send(s, "\x01\xFF\x05Ivan1", 8, 0);
-  char reply[64];
-  recv(s, reply, 4, MSG_WAITALL);
+  SOCKET s = Greet(port, "\x01\xFF\x05Ivan1");
+  if (s == INVALID_SOCKET) return;
   const char upload[] = "SALEPAY\xB7" "1\n41\xB7" "7\xB7" "25.12.2006\xB7\xB7" "150.5\xB7\xB7" "12\xB7T\xB7" "F\xB7T\nWAITING\n";
   send(s, upload, static_cast<int>(sizeof upload - 1), 0);
+  char reply[64];
   recv(s, reply, 9, MSG_WAITALL);
   send(s, "BYE\n", 4, 0);
   std::this_thread::sleep_for(300ms);
   closesocket(s);
 }
 
-// Petr2 greets and is cut off (a reset, not an orderly close).
+// Petr2 greets and is cut off.
 void BrokenExchange(int port) {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-  send(s, "\x01\xFF\x05Petr2", 8, 0);
-  char reply[4];
-  recv(s, reply, 4, MSG_WAITALL);
-  linger reset{1, 0};
-  setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
-  closesocket(s);
+  SOCKET s = Greet(port, "\x01\xFF\x05Petr2");
+  if (s != INVALID_SOCKET) program_driver::CloseWithReset(s);
+}
+
+// Opens a window of the program by its menu command, saves its picture once
+// it shows, and closes it with the button `closing`.
+bool PictureOf(HWND main, int command, const wchar_t* caption, const std::string& path, int closing) {
+  auto picture = testing_support::WhenWindowAppears(caption, [&](HWND window) {
+    std::this_thread::sleep_for(400ms);
+    bool saved = SaveWindowPicture(window, path);
+    PostMessageW(window, WM_COMMAND, closing, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  SendMessageW(main, WM_COMMAND, command, 0);
+  return testing_support::Await(picture) == L"ok";
 }
 
 bool LogShows(kadrel::KadrelApp& app, const wchar_t* text, std::size_t times) {
@@ -138,36 +148,14 @@ int main(int argc, char** argv) {
   handheld.join();
   testing_support::PumpFor(300ms);
 
-  auto settings = testing_support::WhenWindowAppears(L"Настройки", [&](HWND dialog) {
-    std::this_thread::sleep_for(400ms);
-    bool saved = SaveWindowPicture(dialog, dir + "\\settings-dialog.bmp");
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return std::wstring(saved ? L"ok" : L"failed");
-  });
-  SendMessageW(main, WM_COMMAND, IDM_PARAMETERS, 0);
-  ok = testing_support::Await(settings) == L"ok" && ok;
-
-  auto about = testing_support::WhenWindowAppears(L"О программе...", [&](HWND box) {
-    std::this_thread::sleep_for(400ms);
-    bool saved = SaveWindowPicture(box, dir + "\\about-box.bmp");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return std::wstring(saved ? L"ok" : L"failed");
-  });
-  SendMessageW(main, WM_COMMAND, IDM_ABOUT, 0);
-  ok = testing_support::Await(about) == L"ok" && ok;
+  ok = PictureOf(main, IDM_PARAMETERS, L"Настройки", dir + "\\settings-dialog.bmp", IDCANCEL) && ok;
+  ok = PictureOf(main, IDM_ABOUT, L"О программе...", dir + "\\about-box.bmp", IDOK) && ok;
 
   // The list of agents once both connections have ended: Ivan1 has
   // exchanged, Petr2 broke off, Сидоров has not exchanged today.
   BrokenExchange(app.Listener().Port());
   ok = testing_support::PumpUntil([&] { return LogShows(app, L" - Соединение завершено", 2); }) && ok;
-  auto agents = testing_support::WhenWindowAppears(L"Агенты", [&](HWND dialog) {
-    std::this_thread::sleep_for(400ms);
-    bool saved = SaveWindowPicture(dialog, dir + "\\agents-dialog.bmp");
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return std::wstring(saved ? L"ok" : L"failed");
-  });
-  SendMessageW(main, WM_COMMAND, IDM_AGENTS, 0);
-  ok = testing_support::Await(agents) == L"ok" && ok;
+  ok = PictureOf(main, IDM_AGENTS, L"Агенты", dir + "\\agents-dialog.bmp", IDCANCEL) && ok;
 
   // The tray menu, as a right click on the icon opens it.
   std::thread menuShot([&] {
