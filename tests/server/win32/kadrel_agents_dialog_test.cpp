@@ -274,7 +274,7 @@ TEST_F(KadrelAgents, AClickOnAColumnTitleSortsByItAndASecondReverses) {
 }
 
 // The tray icon's menu, opened by a right click on the icon and walked with
-// the arrow keys, opens the same list.
+// the arrow keys, opens the same list, counting from today.
 TEST_F(KadrelAgents, TheTrayMenuOpensTheList) {
   PostMessageW(window_, kadrel::kTrayMessage, 0, WM_RBUTTONDOWN);
   HWND menu = nullptr;
@@ -285,6 +285,11 @@ TEST_F(KadrelAgents, TheTrayMenuOpensTheList) {
   PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
   HWND list = WaitForList();
   ASSERT_NE(list, nullptr) << "the list did not open";
+  // It counts from today.
+  SYSTEMTIME since{};
+  ASSERT_TRUE(program_driver::ReadDatePicker(GetDlgItem(dialog_, IDC_AGENTS_SINCE), since));
+  EXPECT_TRUE(DateText(since) == DateText(firstDay_) || DateText(since) == DateText(DayAfter(firstDay_)))
+      << DateText(since);
   const Rows rows = program_driver::ListViewRows(list);
   EXPECT_EQ(Agents(rows), (std::vector<std::string>{"Ivan1", "Oleg4", "Petr2", "Сидоров"}));
   for (const auto& row : rows) EXPECT_EQ(row[2], kNoExchange) << row[0];

@@ -120,4 +120,15 @@ bool SetDatePicker(HWND picker, const SYSTEMTIME& day) {
   }
 }
 
+bool ReadDatePicker(HWND picker, SYSTEMTIME& day) {
+  try {
+    RemoteBlock block(picker, sizeof day);
+    if (SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(block.At(0))) != GDT_VALID) return false;
+    block.Read(0, &day, sizeof day);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 }  // namespace program_driver

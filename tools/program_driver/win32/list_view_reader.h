@@ -23,5 +23,7 @@ POINT ColumnTitlePoint(HWND list, int column);
 // Sets the date picker to that day, as DTM_SETSYSTEMTIME does (no change
 // notification follows). False when the process cannot be reached.
 bool SetDatePicker(HWND picker, const SYSTEMTIME& day);
+// The day the date picker shows; false when it shows none or cannot be reached.
+bool ReadDatePicker(HWND picker, SYSTEMTIME& day);
 
 }  // namespace program_driver
