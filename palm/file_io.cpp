@@ -37,25 +37,7 @@ std::uint64_t FileSizeOrZero(const std::string& path) {
 }
 
 void ReplaceFileContent(const std::string& path, std::span<const unsigned char> bytes) {
-  const std::string fresh = path + ".new";
-  platform::RemoveFile(fresh);  // left over from a run that stopped half way
-  {
-    platform::File file(fresh, platform::File::Mode::CreateNew);
-    try {
-      file.WriteAt(0, bytes.data(), bytes.size());
-      file.Close();
-    } catch (...) {
-      file = platform::File();
-      platform::RemoveFile(fresh);
-      throw;
-    }
-  }
-  try {
-    platform::RenameOver(fresh, path);
-  } catch (...) {
-    platform::RemoveFile(fresh);
-    throw;
-  }
+  platform::ReplaceFileContent(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes) {

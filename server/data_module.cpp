@@ -193,10 +193,17 @@ void TDM::AllConnectionsEnded() {
 
 void TDM::AddressRefused(const std::string& peerAddress) {
   PeerLog(impl_->host, peerAddress, false).Always(RefusedAddressText());
+  impl_->host.ConnectionRefused(RefusalReason::AllowList);
 }
 
 bool TDM::AdmitsAddress(const std::string& peerAddress) {
-  return !impl_->guard.IsLockedOut(peerAddress, NameGuessGuard::Clock::now());
+  if (!impl_->guard.IsLockedOut(peerAddress, NameGuessGuard::Clock::now())) return true;
+  impl_->host.ConnectionRefused(RefusalReason::LockedOut);
+  return false;
+}
+
+void TDM::ConnectionOverLimit(const std::string& /*peerAddress*/, bool addressShare) {
+  impl_->host.ConnectionRefused(addressShare ? RefusalReason::AddressShare : RefusalReason::AllPlacesTaken);
 }
 
 void TDM::ConnectionFailed(const std::string& peerAddress, std::exception_ptr error) {

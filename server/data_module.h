@@ -44,6 +44,9 @@ public:
   void AddressRefused(const std::string& peerAddress);
   // False while the address is locked out for guessing agent names.
   bool AdmitsAddress(const std::string& peerAddress);
+  // A peer closed unread for want of a place: no log line (a flood would
+  // fill the log), but the host counts it.
+  void ConnectionOverLimit(const std::string& peerAddress, bool addressShare);
   // A step let `error` out: logged after the peer's address.
   void ConnectionFailed(const std::string& peerAddress, std::exception_ptr error);
   // A line of the program's own (start, stop, a break of every connection),

@@ -18,6 +18,14 @@ struct RunningSettings {
   int lockoutSeconds = 15 * 60;  // how long such an address is refused
 };
 
+// Why a connection was closed unread, nothing sent.
+enum class RefusalReason {
+  AllowList,       // the address is outside ALLOW
+  LockedOut,       // the address is locked out for guessing agent names
+  AllPlacesTaken,  // every place is held
+  AddressShare,    // the address holds its PERADDR places already
+};
+
 class Host {
 public:
   virtual ~Host() = default;
@@ -39,6 +47,8 @@ public:
   // A connection with a known agent has ended; its entry is in the record
   // of exchanges (or could not be written there, which has been logged).
   virtual void ExchangeRecorded(const AgentExchange& /*entry*/) {}
+  // A connection was closed unread (the allow-list's refusal is logged too).
+  virtual void ConnectionRefused(RefusalReason /*reason*/) {}
 };
 
 }  // namespace server

@@ -34,6 +34,11 @@ void OrderedHost::ExchangeRecorded(const AgentExchange& entry) {
   inner_.ExchangeRecorded(entry);
 }
 
+void OrderedHost::ConnectionRefused(RefusalReason reason) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inner_.ConnectionRefused(reason);
+}
+
 // Read at every pass of every worker; it needs no place in the order of the
 // other requests, and the inner host guards its own values.
 RunningSettings OrderedHost::Settings() { return inner_.Settings(); }

@@ -25,6 +25,7 @@ public:
   bool ExchangeFinishedWaits() override { return inner_.ExchangeFinishedWaits(); }
   RunningSettings Settings() override;
   void ExchangeRecorded(const AgentExchange& entry) override;
+  void ConnectionRefused(RefusalReason reason) override;
 
 private:
   Host& inner_;

@@ -47,13 +47,6 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return bytes.str();
 }
 
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  platform::RemoveFile(path);
-  platform::File file(path, platform::File::Mode::CreateNew);
-  file.WriteAt(0, bytes.data(), bytes.size());
-  file.Close();
-}
-
 bool IsAgentFolder(const std::string& agentsRoot, const std::string& agent) {
   return platform::DirectoryExists(InRoot(agentsRoot, agent));
 }
@@ -106,11 +99,7 @@ void UpdateExchangeRecord(const std::string& agentsRoot, const AgentExchange& en
   entries.push_back(entry);
   std::sort(entries.begin(), entries.end(),
             [](const AgentExchange& a, const AgentExchange& b) { return a.agent < b.agent; });
-  // The temporary file keeps one name, so that one left by a crash is simply
-  // written over next time.
-  const std::string temporary = path + ".tmp";
-  WriteWhole(temporary, FormatExchangeRecord(entries));
-  platform::RenameOver(temporary, path);
+  platform::ReplaceFileContent(path, FormatExchangeRecord(entries));
 }
 
 }  // namespace server

@@ -19,7 +19,6 @@ constexpr char kSeparator = ';';
 #else
 constexpr char kSeparator = ',';
 #endif
-constexpr std::string_view kLineEnd = "\r\n";
 
 const std::vector<std::string> kHeader = {
     "agent",           "started",          "ended",       "started_utc",  "ended_utc",
@@ -96,17 +95,23 @@ std::string LocalTimeText(std::int64_t unixSeconds) {
   return DateTimeText(t.year, t.month, t.day, t.hour, t.minute, t.second, ' ');
 }
 
-std::string FormatExchangeRecord(const std::vector<AgentExchange>& entries) {
+std::string FormatExchangeRecord(const std::vector<AgentExchange>& entries, std::string_view lineEnd) {
   std::ostringstream out;
-  tools::WriteCsvRow(out, kHeader, kSeparator, kLineEnd);
+  tools::WriteCsvRow(out, kHeader, kSeparator, lineEnd);
   for (const AgentExchange& e : entries) {
+    if (e.started == 0) {
+      std::vector<std::string> fields(kHeader.size());
+      fields[0] = platform::AnsiToUserText(e.agent);
+      tools::WriteCsvRow(out, fields, kSeparator, lineEnd);
+      continue;
+    }
     tools::WriteCsvRow(out,
                        {platform::AnsiToUserText(e.agent), LocalTimeText(e.started), LocalTimeText(e.ended),
                         UtcTimeText(e.started), UtcTimeText(e.ended), platform::AnsiToUserText(e.address),
                         std::string(ExchangeResultName(e.result)), std::to_string(e.tablesReceived),
                         std::to_string(e.recordsReceived), std::to_string(e.tablesSent),
                         std::to_string(e.recordsSent), platform::AnsiToUserText(e.lastError)},
-                       kSeparator, kLineEnd);
+                       kSeparator, lineEnd);
   }
   return out.str();
 }

@@ -40,8 +40,10 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text);
 // "YYYY-MM-DD HH:MM:SS" in the host's time zone.
 std::string LocalTimeText(std::int64_t unixSeconds);
 
-// The file's bytes for these entries (texts of the entries in ANSI).
-std::string FormatExchangeRecord(const std::vector<AgentExchange>& entries);
+// The file's bytes for these entries (texts of the entries in ANSI). An
+// entry without an exchange (started == 0) has its agent's name alone, as
+// kadreld --csv lists it; the record itself never holds one.
+std::string FormatExchangeRecord(const std::vector<AgentExchange>& entries, std::string_view lineEnd = "\r\n");
 // The entries of a file's bytes, texts back in ANSI; nothing when the bytes
 // are damaged.
 std::optional<std::vector<AgentExchange>> ParseExchangeRecord(const std::string& bytes);

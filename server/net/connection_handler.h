@@ -33,6 +33,9 @@ public:
   // False when a peer from this address is to be closed unread, silently
   // (an address locked out for guessing names). Asked before it takes a place.
   virtual bool Admits(const std::string& /*peerAddress*/) { return true; }
+  // A peer was closed unread because every place is held, or (`addressShare`)
+  // because its address holds its share of them already.
+  virtual void OverLimit(const std::string& /*peerAddress*/, bool /*addressShare*/) {}
   // One of the calls above threw `error` (a worker's step, or a notice);
   // the connection ends. May be called with the list of workers locked, as
   // LastWorkerEnded is.
@@ -52,6 +55,9 @@ public:
   void LastWorkerEnded() override { module_.AllConnectionsEnded(); }
   void Refused(const std::string& peerAddress) override { module_.AddressRefused(peerAddress); }
   bool Admits(const std::string& peerAddress) override { return module_.AdmitsAddress(peerAddress); }
+  void OverLimit(const std::string& peerAddress, bool addressShare) override {
+    module_.ConnectionOverLimit(peerAddress, addressShare);
+  }
   void Failed(const std::string& peerAddress, std::exception_ptr error) override {
     module_.ConnectionFailed(peerAddress, std::move(error));
   }

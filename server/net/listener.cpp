@@ -41,6 +41,7 @@ struct Listener::Impl {
   void GiveUpPlace(Worker& worker);
   void Refuse(const std::string& peer);
   bool Admits(const std::string& peer);
+  void OverLimit(const std::string& peer, bool addressShare);
   void Report(const std::string& peer, std::exception_ptr error);
   void JoinEnded();
 
@@ -160,11 +161,13 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
     AcceptNext();
     return;
   }
+  bool addressShare = false;
   {
     std::lock_guard lock(mutex);
     const int sameAddress = static_cast<int>(std::count_if(active.begin(), active.end(), [&](const auto& worker) {
       return worker->counts && worker->peer == peer;
     }));
+    addressShare = counted < kMaxConnections && sameAddress >= perAddress;
     if (counted < kMaxConnections && sameAddress < perAddress) {
       auto worker = std::make_shared<Worker>();
       worker->channel = std::move(channel);
@@ -183,7 +186,10 @@ void Listener::Impl::Accepted(const asio::error_code& error) {
     }
   }
   // Over the limit, or over the address's share: closed at once, with nothing sent.
-  channel.reset();
+  if (channel) {
+    channel.reset();
+    OverLimit(peer, addressShare);
+  }
   AcceptNext();
 }
 
@@ -228,6 +234,14 @@ bool Listener::Impl::Admits(const std::string& peer) {
   } catch (...) {
     Report(peer, std::current_exception());
     return false;
+  }
+}
+
+void Listener::Impl::OverLimit(const std::string& peer, bool addressShare) {
+  try {
+    handler.OverLimit(peer, addressShare);
+  } catch (...) {
+    Report(peer, std::current_exception());
   }
 }
 

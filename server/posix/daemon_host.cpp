@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/local_time.h"
+#include "platform/rename.h"
 #include "server/log/run_log.h"
 #include "server/peer_log.h"
 #include "server/texts.h"
@@ -28,5 +29,37 @@ void DaemonHost::ShowExchangeFinished(const std::string& agentName) {
 }
 
 void DaemonHost::EndLogBlock() { file_.EndBlock(); }
+
+void DaemonHost::ExchangeRecorded(const server::AgentExchange& entry) {
+  if (!metrics_) return;
+  metrics_->Exchange(entry);
+  WriteMetrics();
+}
+
+void DaemonHost::ConnectionRefused(server::RefusalReason reason) {
+  if (!metrics_) return;
+  metrics_->Refused(reason);
+  WriteMetrics();
+}
+
+void DaemonHost::WriteMetricsTo(std::string path, DaemonMetrics& metrics) {
+  metricsPath_ = std::move(path);
+  metrics_ = metricsPath_.empty() ? nullptr : &metrics;
+  if (metrics_) WriteMetrics();
+}
+
+void DaemonHost::WriteMetrics() {
+  // Like the log: told once when the file starts refusing, once when it is
+  // written again; the counts go on meanwhile.
+  try {
+    platform::ReplaceFileContent(metricsPath_, metrics_->Text());
+    if (metricsRefused_)
+      errors_ << "kadreld: the metrics file \"" << metricsPath_ << "\" is written again" << std::endl;
+    metricsRefused_ = false;
+  } catch (const std::exception& e) {
+    if (!metricsRefused_) errors_ << "kadreld: cannot write the metrics file: " << e.what() << std::endl;
+    metricsRefused_ = true;
+  }
+}
 
 }  // namespace kadreld

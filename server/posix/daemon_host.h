@@ -7,6 +7,9 @@
 // graceful end becomes a log line; tray balloons are dropped (the window's
 // log never holds them, and the agent's own line says the same).
 //
+// With a metrics file (METRICS), every recorded exchange and every refused
+// connection writes it anew, replaced whole in one step.
+//
 // Its calls come one at a time: the exchange server (ExchangeServer) puts
 // the workers' and the daemon's own lines in one order. EndLogBlock comes
 // after the listener has stopped.
@@ -15,6 +18,7 @@
 
 #include "server/host.h"
 #include "server/log/log_file.h"
+#include "server/posix/daemon_metrics.h"
 
 namespace kadreld {
 
@@ -31,6 +35,11 @@ public:
   void EnableConnectionMenu(bool) override {}
   void ShowExchangeFinished(const std::string& agentName) override;
   server::RunningSettings Settings() override { return settings_; }
+  void ExchangeRecorded(const server::AgentExchange& entry) override;
+  void ConnectionRefused(server::RefusalReason reason) override;
+
+  // From here on the metrics go to `path` (empty: nowhere); written at once.
+  void WriteMetricsTo(std::string path, DaemonMetrics& metrics);
 
   // The empty line that ends the run's block in the log file. Throws
   // ESystemError when the file still refuses lines.
@@ -42,6 +51,11 @@ private:
   server::LogFile& file_;
   std::ostream& errors_;
   bool refusing_ = false;
+  std::string metricsPath_;
+  DaemonMetrics* metrics_ = nullptr;
+  bool metricsRefused_ = false;
+
+  void WriteMetrics();
 };
 
 }  // namespace kadreld

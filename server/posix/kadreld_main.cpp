@@ -1,7 +1,8 @@
 // kadreld: the exchange server as a Linux daemon. Reads Kadrel.ini, listens
 // for handhelds, logs each line to standard output and to Kadrel.log (or the
 // file --log names) as it comes, reopens that file on SIGHUP, and on SIGINT
-// or SIGTERM breaks every connection and stops.
+// or SIGTERM breaks every connection and stops. With --agents it prints the
+// agents and their last exchanges instead, and exits.
 #include <signal.h>
 
 #include <cstring>
@@ -10,20 +11,26 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/shared_library.h"
+#include "server/exchange_end.h"
 #include "server/exchange_server.h"
+#include "server/exchanges/exchange_record.h"
 #include "server/log/log_file.h"
 #include "server/log/run_log.h"
 #include "server/net/address_list.h"
 #include "server/net/listener.h"
+#include "server/posix/agents_listing.h"
 #include "server/posix/daemon_host.h"
+#include "server/posix/daemon_metrics.h"
 #include "server/settings/server_settings.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: kadreld [--config FILE] [--log FILE] [--bind ADDRESS]\n"
+    "       kadreld --agents [--config FILE] [--csv]\n"
     "\n"
     "The Ventara exchange server without a window. Handhelds connect over TCP,\n"
     "name their agent, upload tables into the agent's IN folder and fetch\n"
@@ -44,13 +51,21 @@ constexpr char kUsage[] =
     "                   one address within 10 minutes before that address is\n"
     "                   refused, 10; 0 never), LOCKOUT (minutes it is refused,\n"
     "                   15), PERADDR (of the 10 places, how many one address may\n"
-    "                   hold, 5).\n"
+    "                   hold, 5). METRICS (a file the server writes its\n"
+    "                   Prometheus metrics to after each exchange, for example\n"
+    "                   /var/lib/prometheus/node-exporter/kadreld.prom; empty:\n"
+    "                   none).\n"
     "                   A missing file or key gives the default. PORT=0 lets the\n"
     "                   system choose a free port. An ALLOW entry that cannot be\n"
     "                   read stops the server before it listens.\n"
     "  --log FILE       the log file each line is appended to as it is logged\n"
     "                   (default: Kadrel.log beside the settings file)\n"
     "  --bind ADDRESS   listen on this local address only (default: every one)\n"
+    "  --agents         print every agent folder with its last exchange from the\n"
+    "                   record Exchanges.csv in PATH (start, result, tables and\n"
+    "                   records received and sent, address, error), and exit\n"
+    "  --csv            with --agents: the record's own CSV columns instead of\n"
+    "                   aligned ones, for scripts\n"
     "  --help           this text\n"
     "\n"
     "Every log line goes, in UTF-8, to standard output and to the log file;\n"
@@ -67,6 +82,8 @@ struct Options {
   std::string config;
   std::string log;
   std::string bind = "0.0.0.0";
+  bool agents = false;
+  bool csv = false;
 };
 
 int UsageError(const std::string& message) {
@@ -82,19 +99,37 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::cout << kUsage;
       return kStopped;
     }
-    if (arg == "--config" || arg == "--log" || arg == "--bind") {
+    if (arg == "--agents" || arg == "--csv") {
+      (arg == "--agents" ? options.agents : options.csv) = true;
+    } else if (arg == "--config" || arg == "--log" || arg == "--bind") {
       if (i + 1 >= argc) return UsageError(arg + " needs a value");
       (arg == "--config" ? options.config : arg == "--log" ? options.log : options.bind) = argv[++i];
     } else {
       return UsageError("unknown argument '" + arg + "'");
     }
   }
+  if (options.csv && !options.agents) return UsageError("--csv goes with --agents");
+  if (options.agents && (!options.log.empty() || options.bind != Options().bind))
+    return UsageError("--agents takes only --config and --csv");
   if (options.config.empty()) options.config = platform::ProgramFolder() + server::kSettingsFileName;
   if (options.log.empty()) {
     const std::string folder = platform::ParentFolder(options.config);
     options.log = platform::WithTrailingSeparator(folder.empty() ? "." : folder) + server::kLogFileName;
   }
   return -1;
+}
+
+int PrintAgents(const Options& options) {
+  const server::RunningSettings settings = server::RunningSettingsFrom(server::ReadServerConfig(options.config));
+  const std::string root = settings.path.empty() ? "." : settings.path;
+  if (!platform::DirectoryExists(root)) {
+    std::cerr << "kadreld: the agents' folder \"" << platform::AnsiToUtf8(root) << "\" (PATH in "
+              << options.config << ") does not exist\n";
+    return kFailed;
+  }
+  const std::vector<server::AgentExchange> agents = server::AgentsAndLastExchanges(settings.path);
+  std::cout << (options.csv ? kadreld::AgentsCsv(agents) : kadreld::AgentsTable(agents)) << std::flush;
+  return kStopped;
 }
 
 int Run(const Options& options) {
@@ -118,7 +153,12 @@ int Run(const Options& options) {
     return kFailed;
   }
 
-  kadreld::DaemonHost host(server::RunningSettingsFrom(config), std::cout, logFile, std::cerr);
+  const server::RunningSettings settings = server::RunningSettingsFrom(config);
+  kadreld::DaemonHost host(settings, std::cout, logFile, std::cerr);
+  // The agents' last exchanges from the record; the counters from zero.
+  kadreld::DaemonMetrics metrics(server::UnixTimeNow());
+  if (!config.metrics.empty()) metrics.Seed(server::AgentsAndLastExchanges(settings.path));
+  host.WriteMetricsTo(config.metrics, metrics);
   server::ExchangeServer exchange(host);
   server::Listener& listener = exchange.Listener();
   // The daemon's own lines, in their turn among the workers'.
@@ -169,7 +209,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
-    return Run(options);
+    return options.agents ? PrintAgents(options) : Run(options);
   } catch (const std::exception& e) {
     std::cerr << "kadreld: " << platform::AnsiToUtf8(e.what()) << "\n";
     return kFailed;

@@ -37,6 +37,7 @@ ServerConfig ReadServerConfig(const std::string& iniPath) {
   config.guesses = ini.ReadInteger(kConfig, "GUESSES", defaults.guesses);
   config.lockout = ini.ReadInteger(kConfig, "LOCKOUT", defaults.lockout);
   config.perAddress = ini.ReadInteger(kConfig, "PERADDR", defaults.perAddress);
+  config.metrics = ini.ReadString(kConfig, "METRICS", defaults.metrics);
   config.logLines = ini.ReadInteger(kConfig, "LOGLINES", defaults.logLines);
   if (config.logLines < 1 || config.logLines > ServerConfig::kMostLogLines) config.logLines = defaults.logLines;
   return config;

@@ -44,6 +44,9 @@ struct ServerConfig {
   // set by hand, so the dialog never writes it.
   static constexpr int kDefaultLogLines = 10000, kMostLogLines = 100000;
   int logLines = kDefaultLogLines;
+  // METRICS: the file kadreld writes its Prometheus metrics to after each
+  // exchange; empty, none. Set by hand, so the dialog never writes it.
+  std::string metrics{};
 };
 
 struct WindowPlacement {

@@ -93,7 +93,7 @@ TEST_F(ExchangeRecord, EachAgentKeepsOnlyItsLastExchange) {
   EXPECT_EQ(RecordLines(), 3u);
   EXPECT_TRUE(notices_.empty());
   // Nothing is left beside it.
-  EXPECT_FALSE(platform::FileExists(RecordFile() + ".tmp"));
+  EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
 }
 
 TEST_F(ExchangeRecord, AnAgentWhoseFolderIsGoneIsLeftOut) {
@@ -160,11 +160,27 @@ TEST_F(ExchangeRecord, AFailedWriteLeavesTheOldRecordWhole) {
     }
     EXPECT_EQ(ReadBytes(RecordFile()), before);
     EXPECT_EQ(Listed(), (Listing{{"Ivan1", 1000}, {"Petr", 0}}));
+    EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
   }
-  // A temporary file left behind is written over by the next update.
+  // One left behind by a crash is written over by the next update.
+  WriteBytes(RecordFile() + ".new", "half");
   Update(Entry("Petr", 3000, ExchangeResult::Completed));
   EXPECT_EQ(Listed(), (Listing{{"Ivan1", 1000}, {"Petr", 3000}}));
-  EXPECT_FALSE(platform::FileExists(RecordFile() + ".tmp"));
+  EXPECT_FALSE(platform::FileExists(RecordFile() + ".new"));
+}
+
+// The office keeps its agents in a folder with a Russian name, as
+// "C:\Вентара\Агенты": the record is written, read and updated there.
+TEST_F(ExchangeRecord, AnAgentsFolderWithARussianNameHoldsItsRecord) {
+  root_ = dir_.Path() + platform::kPathSeparator + platform::Utf8ToAnsi("Агенты");
+  ASSERT_TRUE(platform::MakeDirectory(root_));
+  const std::string agent = platform::Utf8ToAnsi("Иванов");
+  MakeAgent(agent);
+  Update(Entry(agent, 1000, ExchangeResult::Completed, 2));
+  Update(Entry(agent, 2000, ExchangeResult::Broken, 3));
+  EXPECT_EQ(Listed(), (Listing{{agent, 2000}}));
+  EXPECT_EQ(RecordLines(), 2u);
+  EXPECT_TRUE(notices_.empty());
 }
 
 // Connections of many agents that end at the same moment: every one's entry

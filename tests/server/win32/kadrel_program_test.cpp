@@ -109,6 +109,55 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
   EXPECT_EQ(kadrel.Wait(20000), 0u);
 }
 
+// An agent with a Russian name exchanges with the running program: its line
+// in the record of exchanges is in the ANSI code page, separated by ';' as a
+// spreadsheet of a Russian Windows opens it, and is there as soon as the
+// information box shows.
+TEST(KadrelProgram, AnExchangeLeavesItsLineInTheRecordInTheAnsiCodePage) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  TempDir dir;
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  const std::string agent = "\xC8\xE2\xE0\xED\xEE\xE2";  // "Иванов" in code page 1251
+  // Joined by hand: std::filesystem does not take the name in the ANSI code page.
+  ASSERT_TRUE(platform::MakeDirectory(dir.Path() + "\\" + agent));
+  const int port = program_driver::FreeLoopbackPort();
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
+  program_driver::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
+  HWND window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.Id())) != nullptr; }, 20s));
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi("Начало работы;")); }, 20s));
+
+  SOCKET handheld = program_driver::ConnectToLoopback(port);
+  ASSERT_NE(handheld, INVALID_SOCKET);
+  const std::string greeting = std::string("\x01\xFF\x06", 3) + agent;
+  send(handheld, greeting.data(), static_cast<int>(greeting.size()), 0);
+  char reply[4] = {};
+  ASSERT_EQ(recv(handheld, reply, 4, MSG_WAITALL), 4);
+  ASSERT_EQ(std::string(reply, 4), "OK\r\n") << ReadBytes(dir.File("Kadrel.log"));
+  send(handheld, "BYE\n", 4, 0);
+  program_driver::MessageBoxSeen box = program_driver::WaitForMessageBox(kadrel.Handle(), "Вентара", 20000);
+  ASSERT_TRUE(box) << ReadBytes(dir.File("Kadrel.log"));
+  closesocket(handheld);
+
+  const std::string record = ReadBytes(dir.File("Exchanges.csv"));
+  const std::vector<std::string> lines = testing_support::ReadLines(dir.File("Exchanges.csv"));
+  ASSERT_EQ(lines.size(), 2u) << record;
+  EXPECT_EQ(lines[0],
+            "agent;started;ended;started_utc;ended_utc;address;result;tables_received;records_received;"
+            "tables_sent;records_sent;last_error\r");
+  EXPECT_EQ(lines[1].rfind(agent + ";", 0), 0u) << lines[1];
+  EXPECT_TRUE(Contains(lines[1], ";127.0.0.1;completed;0;0;0;0;\r")) << lines[1];
+
+  program_driver::PressButton(box, IDOK);
+  ASSERT_TRUE(PumpUntil([&] { return Contains(ReadBytes(dir.File("Kadrel.log")), Ansi(" - Соединение завершено")); }, 20s));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(kadrel.Wait(20000), 0u);
+  // The end of the connection changed nothing more.
+  EXPECT_EQ(ReadBytes(dir.File("Exchanges.csv")), record);
+}
+
 TEST(KadrelProgram, ASecondCopyEndsAtOnceShowingNothing) {
   TempDir dir;
   // The program keeps its files beside itself: run a copy in a folder of its own.
