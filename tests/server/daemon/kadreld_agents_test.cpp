@@ -226,27 +226,4 @@ TEST_F(KadreldAgents, CsvAndMetricsTellTheSameExchanges) {
   EXPECT_EQ(samples.count("kadreld_last_exchange_timestamp_seconds{agent=\"Petr\"}"), 0u);
 }
 
-TEST(KadreldAgentsUsage, WrongUsesAreRefused) {
-  testing_support::TempDir dir;
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {{"--help"}, 0, "--agents"},
-      {{"--help"}, 0, "METRICS"},
-      {{"--csv"}, 2, "--csv goes with --agents"},
-      {{"--agents", "--bind", "127.0.0.1"}, 2, "--agents takes only --config and --csv"},
-      {{"--agents", "--config", dir.File("Kadrel.ini")}, 1, "does not exist"},
-  };
-  testing_support::WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPATH=" + dir.File("no agents here") + "\r\n");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
-    Finished run = program_driver::RunProgram(KADRELD, c.args, dir.Path());
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(Contains(run.out + run.err, c.shown)) << run.out << run.err;
-  }
-}
-
 }  // namespace

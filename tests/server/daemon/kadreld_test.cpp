@@ -315,7 +315,13 @@ TEST(KadreldUsage, HelpAndWrongArguments) {
       {{"--port", "1"}, 2, "unknown argument '--port'"},
       {{"--config"}, 2, "--config needs a value"},
       {{"--log"}, 2, "--log needs a value"},
+      {{"--help"}, 0, "--agents"},
+      {{"--help"}, 0, "METRICS"},
+      {{"--csv"}, 2, "--csv goes with --agents"},
+      {{"--agents", "--bind", "127.0.0.1"}, 2, "--agents takes only --config and --csv"},
+      {{"--agents", "--config", dir.File("Kadrel.ini")}, 1, "does not exist"},
   };
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPATH=" + dir.File("no agents here") + "\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     Finished run = program_driver::RunProgram(KADRELD, c.args, dir.Path());

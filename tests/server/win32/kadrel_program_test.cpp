@@ -45,6 +45,18 @@ std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A copy of the program in `dir`, listening on a free loopback port for the
+// agents in `dir`; the port.
+int PutKadrelIn(const TempDir& dir) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
+  EXPECT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  const int port = program_driver::FreeLoopbackPort();
+  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
+  return port;
+}
+
 PROCESS_INFORMATION Launch(const std::wstring& exe) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -60,14 +72,9 @@ PROCESS_INFORMATION Launch(const std::wstring& exe) {
 // with its text, on top but without taking the activation, and the menu
 // stays open through the box and through the end of the connection.
 TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
   TempDir dir;
-  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
-  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  const int port = PutKadrelIn(dir);
   platform::MakeDirectory(dir.File("Ivan1"));
-  const int port = program_driver::FreeLoopbackPort();
-  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
   // Ended by the guard whatever becomes of the test: a copy left running
   // would keep the next one from starting.
   program_driver::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
@@ -114,16 +121,11 @@ TEST(KadrelProgram, TheFileMenuStaysOpenWhileAnExchangeEnds) {
 // spreadsheet of a Russian Windows opens it, and is there as soon as the
 // information box shows.
 TEST(KadrelProgram, AnExchangeLeavesItsLineInTheRecordInTheAnsiCodePage) {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
   TempDir dir;
-  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
-  ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
+  const int port = PutKadrelIn(dir);
   const std::string agent = "\xC8\xE2\xE0\xED\xEE\xE2";  // "Иванов" in code page 1251
   // Joined by hand: std::filesystem does not take the name in the ANSI code page.
   ASSERT_TRUE(platform::MakeDirectory(dir.Path() + "\\" + agent));
-  const int port = program_driver::FreeLoopbackPort();
-  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
   program_driver::ProgramProcess kadrel(dir.File("Kadrel.exe"), {}, dir.Path());
   HWND window = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(kadrel.Id())) != nullptr; }, 20s));
