@@ -38,6 +38,7 @@
 
 #include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
+#include "server/exchanges/exchange_record.h"
 #include "platform/codepage.h"
 #include "platform/directory.h"
 #include "platform/path.h"
@@ -534,8 +535,9 @@ protected:
   }
 
   // What stays: the users' data in the PC folder (Kadrel's settings and
-  // log, the agents' folder with the sales received and the office's
-  // folder for tables to send, which the exchange emptied, and HotSync's
+  // log, the agents' folder with the sales received, the record of the
+  // exchange and the office's folder for tables to send, which the
+  // exchange emptied, and HotSync's
   // upload and download folders, the latter emptied by the download); the
   // Palm Desktop stand-in's call log; the installer's running copy, which
   // goes at the next restart. The handheld queues were emptied by the
@@ -551,7 +553,8 @@ protected:
                                       pc + "\\HotSync", pc + "\\HotSync\\Download",
                                       pc + "\\HotSync\\Download\\" + users[0].name, pc + "\\HotSync\\Upload"})
       staysFolder(folder);
-    for (const std::string& file : {pc + "\\Kadrel.ini", pc + "\\Kadrel.log", agentFolder + "\\IN\\SALE.dbf"})
+    for (const std::string& file : {pc + "\\Kadrel.ini", pc + "\\Kadrel.log", agentFolder + "\\IN\\SALE.dbf",
+                                    agents + "\\" + server::kExchangeRecordFileName})
       stays(file);
     for (const palm_desktop::User& user : users) {
       staysFolder(pc + "\\HotSync\\Upload\\" + user.name);
