@@ -22,6 +22,7 @@
 #include "server/win32/tray_icon.h"
 #include "tables/schema.h"
 #include "tables/table.h"
+#include "tests/server/win32/kadrel_copy.h"
 #include "tests/server/win32/process_windows.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
@@ -35,7 +36,6 @@ using namespace std::chrono_literals;
 using testing_support::PumpUntil;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::WriteBytes;
 
 namespace {
 
@@ -81,24 +81,15 @@ void MakeTable(const std::string& path, int records) {
 // never exchanged.
 class KadrelAgents : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-  }
-
   void SetUp() override {
     GetLocalTime(&firstDay_);
     firstDay_.wHour = firstDay_.wMinute = firstDay_.wSecond = firstDay_.wMilliseconds = 0;
-    ASSERT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), platform::Wide(dir_.File("Kadrel.exe")).c_str(),
-                          FALSE));
+    port_ = testing_support::PutKadrelIn(dir_);
     // Joined by hand: std::filesystem would take the ANSI name for UTF-8.
     for (const char* agent : {"Ivan1", "Petr2", "Oleg4", "Сидоров"})
       ASSERT_TRUE(platform::MakeDirectory(dir_.Path() + "\\" + platform::Utf8ToAnsi(agent)));
     MakeTable(dir_.File("SALE.dbf"), 2);
     MakeTable(dir_.File("NOSUCH.dbf"), 1);
-    port_ = program_driver::FreeLoopbackPort();
-    WriteBytes(dir_.File("Kadrel.ini"),
-               "[CONFIG]\r\nPORT=" + std::to_string(port_) + "\r\nPATH=" + dir_.Path() + "\r\n");
     kadrel_ = std::make_unique<program_driver::ProgramProcess>(dir_.File("Kadrel.exe"), std::vector<std::string>{},
                                                                dir_.Path());
     ASSERT_TRUE(PumpUntil([&] { return (window_ = testing_support::MainWindowOf(kadrel_->Id())) != nullptr; }, 20s));
