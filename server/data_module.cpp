@@ -173,7 +173,7 @@ void TDM::TCPServerDisconnect(Channel& channel) {
       const std::string piece = FailurePiece(std::current_exception());
       if (record) {
         record->exchange.result = ExchangeResult::Failed;
-        record->exchange.lastError = piece.compare(0, 3, " - ") == 0 ? piece.substr(3) : piece;
+        record->exchange.lastError = PieceText(piece);
       }
       log.Always(piece);
     }

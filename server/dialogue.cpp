@@ -44,12 +44,6 @@ int LimitMs(int seconds) {
   return seconds <= 0 ? 0 : (seconds > kLongest ? kLongest : seconds) * 1000;
 }
 
-// The error text of a failure piece: what follows " - " in its log line.
-std::string ErrorOfPiece(const std::string& piece) {
-  constexpr std::string_view kDash = " - ";
-  return piece.compare(0, kDash.size(), kDash) == 0 ? piece.substr(kDash.size()) : piece;
-}
-
 }  // namespace
 
 std::uint16_t HeaderRecordCount(std::string_view text) {
@@ -95,7 +89,7 @@ bool Dialogue::Pass() {
     // WriteRecord has logged the cause, and it is the exchange's error.
     record_.exchange.result = ExchangeResult::Failed;
   } catch (const EConnectionLost&) {
-    Ended(ExchangeResult::Broken, ErrorOfPiece(texts.connectionLost));
+    Ended(ExchangeResult::Broken, PieceText(texts.connectionLost));
     log_.Always(texts.connectionLost);
   } catch (const EConnectionClosedGracefully&) {
     log_.Always(texts.gracefulEnd);
@@ -114,7 +108,7 @@ bool Dialogue::Pass() {
     Ended(ExchangeResult::Failed, error.what());
     log_.Always(" - " + std::string(error.what()));
   } catch (...) {
-    Ended(ExchangeResult::Failed, ErrorOfPiece(texts.unexpectedFailure));
+    Ended(ExchangeResult::Failed, PieceText(texts.unexpectedFailure));
     log_.Always(texts.unexpectedFailure);
   }
   Close();

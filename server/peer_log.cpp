@@ -9,4 +9,10 @@ std::string PrintableLogText(std::string_view text) {
   return out;
 }
 
+std::string PieceText(std::string_view piece) {
+  constexpr std::string_view kDash = " - ";
+  if (piece.substr(0, kDash.size()) == kDash) piece.remove_prefix(kDash.size());
+  return std::string(piece);
+}
+
 }  // namespace server

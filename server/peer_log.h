@@ -11,6 +11,8 @@ namespace server {
 
 // The text with every byte below 0x20 replaced by '?'.
 std::string PrintableLogText(std::string_view text);
+// What a failure piece (" - " and a text) says, without its " - ".
+std::string PieceText(std::string_view piece);
 
 class PeerLog {
 public:

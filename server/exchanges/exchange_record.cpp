@@ -1,7 +1,6 @@
 #include "server/exchanges/exchange_record.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -40,10 +39,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
-    const int code = errno;
-    throw ESystemError("Cannot read file \"" + path + "\": " + platform::SystemErrorText(code), code);
-  }
+  // (The stream keeps no system error code that both systems would share.)
+  if (!in || in.bad()) throw ESystemError("Cannot read file \"" + path + "\"", 0);
   return bytes.str();
 }
 
@@ -84,22 +81,26 @@ std::vector<AgentExchange> AgentsAndLastExchanges(const std::string& agentsRoot)
 
 void UpdateExchangeRecord(const std::string& agentsRoot, const AgentExchange& entry, const RecordNotice& notice) {
   const std::string path = RecordPath(agentsRoot);
-  std::lock_guard lock(RecordMutex());
-  std::vector<AgentExchange> entries;
-  if (std::optional<std::string> bytes = ReadWhole(path)) {
-    std::optional<std::vector<AgentExchange>> read = ParseExchangeRecord(*bytes);
-    if (read) {
-      entries = std::move(*read);
-    } else if (notice) {
-      notice(ExchangeRecordDamagedText(path));
+  bool damaged = false;
+  {
+    std::lock_guard lock(RecordMutex());
+    std::vector<AgentExchange> entries;
+    if (std::optional<std::string> bytes = ReadWhole(path)) {
+      std::optional<std::vector<AgentExchange>> read = ParseExchangeRecord(*bytes);
+      damaged = !read;
+      if (read) entries = std::move(*read);
     }
+    // One entry per agent, none for a folder that is gone: the file never grows with time.
+    std::erase_if(entries,
+                  [&](const AgentExchange& e) { return e.agent == entry.agent || !IsAgentFolder(agentsRoot, e.agent); });
+    entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const AgentExchange& a, const AgentExchange& b) { return a.agent < b.agent; });
+    platform::ReplaceFileContent(path, FormatExchangeRecord(entries));
   }
-  // One entry per agent, none for a folder that is gone: the file never grows with time.
-  std::erase_if(entries, [&](const AgentExchange& e) { return e.agent == entry.agent || !IsAgentFolder(agentsRoot, e.agent); });
-  entries.push_back(entry);
-  std::sort(entries.begin(), entries.end(),
-            [](const AgentExchange& a, const AgentExchange& b) { return a.agent < b.agent; });
-  platform::ReplaceFileContent(path, FormatExchangeRecord(entries));
+  // Told outside the lock: the log may wait for the window's thread, which
+  // may itself be reading the record.
+  if (damaged && notice) notice(ExchangeRecordDamagedText(path));
 }
 
 }  // namespace server

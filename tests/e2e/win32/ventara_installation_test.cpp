@@ -38,7 +38,6 @@
 
 #include "installer/system/win32/system_folders.h"
 #include "palm/desktop/desktop_state.h"
-#include "server/exchanges/exchange_record.h"
 #include "platform/codepage.h"
 #include "platform/directory.h"
 #include "platform/path.h"
@@ -535,10 +534,10 @@ protected:
   }
 
   // What stays: the users' data in the PC folder (Kadrel's settings and
-  // log, the agents' folder with the sales received, the record of the
-  // exchange and the office's folder for tables to send, which the
-  // exchange emptied, and HotSync's
-  // upload and download folders, the latter emptied by the download); the
+  // log, the agents' folder with the record of exchanges, the sales
+  // received and the office's folder for tables to send, which the
+  // exchange emptied, and HotSync's upload and download folders, the
+  // latter emptied by the download); the
   // Palm Desktop stand-in's call log; the installer's running copy, which
   // goes at the next restart. The handheld queues were emptied by the
   // HotSyncs. Nothing else of the product, ventcond.ini included.
@@ -553,8 +552,8 @@ protected:
                                       pc + "\\HotSync", pc + "\\HotSync\\Download",
                                       pc + "\\HotSync\\Download\\" + users[0].name, pc + "\\HotSync\\Upload"})
       staysFolder(folder);
-    for (const std::string& file : {pc + "\\Kadrel.ini", pc + "\\Kadrel.log", agentFolder + "\\IN\\SALE.dbf",
-                                    agents + "\\" + server::kExchangeRecordFileName})
+    for (const std::string& file : {pc + "\\Kadrel.ini", pc + "\\Kadrel.log", agents + "\\Exchanges.csv",
+                                    agentFolder + "\\IN\\SALE.dbf"})
       stays(file);
     for (const palm_desktop::User& user : users) {
       staysFolder(pc + "\\HotSync\\Upload\\" + user.name);

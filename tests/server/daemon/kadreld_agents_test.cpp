@@ -96,7 +96,8 @@ protected:
   // Three load agents twice each, Ivan1 with an upload and the office
   // tables, Иван without BYE, one peer outside ALLOW and one over its
   // address's share (three silent peers hold it); Petr never connects.
-  void ServeTheLoad() {
+  // Each of `more` exchanges once as well.
+  void ServeTheLoad(const std::vector<std::string>& more = {}) {
     MakeOfficeTables();
     const std::string sales = MakeSales();
     const int port = Start();
@@ -108,6 +109,10 @@ protected:
     ASSERT_EQ(ivan.exitCode, 0) << ivan.out << ivan.err;
     Finished broken = Handheld({"exchange", "--port", std::to_string(port), "--agent", "Иван", "--no-bye"});
     ASSERT_EQ(broken.exitCode, 0) << broken.out << broken.err;
+    for (const std::string& agent : more) {
+      Finished run = Handheld({"exchange", "--port", std::to_string(port), "--agent", agent});
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    }
     LoopbackClient outside(port, "127.0.0.2");
     EXPECT_TRUE(outside.EndsWithNothingSent());
     {
@@ -167,7 +172,11 @@ TEST_F(KadreldAgents, ShowsEveryAgentAfterALoadInAlignedColumns) {
 }
 
 TEST_F(KadreldAgents, CsvAndMetricsTellTheSameExchanges) {
-  ServeTheLoad();
+  // A name that CSV must quote (a quote or a backslash, which a label would
+  // escape, can be in no agent's name).
+  const std::string odd = "Ivanov, Petr";
+  ASSERT_TRUE(platform::MakeDirectory(agents_ + "/" + odd));
+  ServeTheLoad({odd});
   Finished run = Agents({"--csv"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::istringstream in(run.out);
@@ -179,7 +188,8 @@ TEST_F(KadreldAgents, CsvAndMetricsTellTheSameExchanges) {
                                               "records_sent", "last_error"}));
   std::map<std::string, std::vector<std::string>> byAgent;
   while (reader.ReadRow(fields)) byAgent[fields.at(0)] = fields;
-  ASSERT_EQ(byAgent.size(), 6u) << run.out;
+  ASSERT_EQ(byAgent.size(), 7u) << run.out;
+  EXPECT_EQ(byAgent[odd].at(6), "completed");
   // An agent that has never exchanged has its name alone.
   std::vector<std::string> petr(12);
   petr[0] = "Petr";
@@ -205,8 +215,8 @@ TEST_F(KadreldAgents, CsvAndMetricsTellTheSameExchanges) {
   EXPECT_EQ(check.out + check.err, "");
 
   std::map<std::string, double> samples = Samples(testing_support::ReadBytes(metrics_));
-  // Load1..3 twice each and Ivan1: completed; Иван: broken.
-  EXPECT_EQ(samples["kadreld_exchanges_total{result=\"completed\"}"], 7);
+  // Load1..3 twice each, Ivan1 and the odd one: completed; Иван: broken.
+  EXPECT_EQ(samples["kadreld_exchanges_total{result=\"completed\"}"], 8);
   EXPECT_EQ(samples["kadreld_exchanges_total{result=\"broken\"}"], 1);
   EXPECT_EQ(samples["kadreld_exchanges_total{result=\"failed\"}"], 0);
   EXPECT_EQ(samples["kadreld_exchanges_total{result=\"refused_second_upload\"}"], 0);
