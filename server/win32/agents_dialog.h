@@ -3,7 +3,8 @@
 // when it began, how it ended, the tables and records received and sent,
 // and the handheld's address. Agents that have not exchanged since the day
 // the operator picks (today at first) are greyed and say so. A click on a
-// column header sorts by it; a second click reverses the order.
+// column header sorts by it; a second click reverses the order. The main
+// window refreshes it as each exchange ends.
 #include <windows.h>
 
 #include <cstdint>
@@ -20,14 +21,14 @@ public:
   // `agentsRoot` in the ANSI code page, as the settings hold it.
   explicit TAgentsF(std::string agentsRoot);
   void Run(HWND owner);
+  // Reads the record again and shows it in the order chosen.
+  void Refresh();
 
 private:
   void OnInit() override;
   bool OnCommand(int id, int notification) override;
   LRESULT OnNotify(const NMHDR& header, bool& handled) override;
 
-  // Reads the record again and shows it in the order chosen.
-  void Refresh();
   void SortBy(int column);
   void ShowRows();
   void MarkSortedColumn();

@@ -264,6 +264,28 @@ TEST_F(KadrelAgents, AClickOnAColumnTitleSortsByItAndASecondReverses) {
   CloseList();
 }
 
+// With the list open, an exchange that ends shows in it without a refresh.
+TEST_F(KadrelAgents, AnOpenListShowsEachExchangeAsItEnds) {
+  PostMessageW(window_, WM_COMMAND, IDM_AGENTS, 0);
+  HWND list = WaitForList();
+  ASSERT_NE(list, nullptr) << "the list did not open";
+  ASSERT_TRUE(program_driver::SetDatePicker(GetDlgItem(dialog_, IDC_AGENTS_SINCE), firstDay_));
+  Press(IDC_AGENTS_REFRESH);
+  ASSERT_TRUE(PumpUntil([&] {
+    const Rows rows = program_driver::ListViewRows(list);
+    return rows.size() == 4 && rows[2][0] == "Petr2" && rows[2][2] == kNoExchange;
+  }, 20s));
+
+  EXPECT_EQ(Handheld({"--agent", "Petr2", "--send", dir_.File("NOSUCH.dbf")}), 1u) << "the server took NOSUCH";
+  Rows rows;
+  EXPECT_TRUE(PumpUntil([&] {
+    rows = program_driver::ListViewRows(list);
+    return rows.size() == 4 && StartsWith(rows[2][2], "ошибка");
+  }, 30s)) << (rows.size() > 2 ? rows[2][2] : "");
+  for (int other : {0, 1, 3}) EXPECT_EQ(rows[other][2], kNoExchange) << rows[other][0];
+  CloseList();
+}
+
 // The tray icon's menu, opened by a right click on the icon and walked with
 // the arrow keys, opens the same list, counting from today.
 TEST_F(KadrelAgents, TheTrayMenuOpensTheList) {
