@@ -15,6 +15,7 @@
 #include "server/settings/server_settings.h"
 #include "server/win32/about_dialog.h"
 #include "server/win32/about_dialog_res.h"
+#include "server/win32/agents_dialog.h"
 #include "server/win32/main_window_res.h"
 #include "server/win32/setup_dialog.h"
 #include "platform/wide_text.h"
@@ -240,9 +241,26 @@ void TMainF::OnCommand(int id) {
     case IDM_ABOUT: TFormAbout::Open(window_, platform::Wide(ContactAddress(files_.iniPath))); break;
     case IDM_EXIT: Leave(); break;
     case IDM_PARAMETERS: OpenSettings(); break;
+    case IDM_AGENTS: ShowAgents(); break;
     case IDM_DISCONNECT: BreakAllConnections(); break;
     case IDM_OPEN_WINDOW: taskBar_.Restore(); break;
   }
+}
+
+void TMainF::ShowAgents() {
+  if (agents_) {  // open already: the tray menu stays at hand meanwhile
+    SetForegroundWindow(agents_->Handle());
+    return;
+  }
+  TAgentsF list(host_.Settings().path);
+  agents_ = &list;
+  list.Run(window_);
+  agents_ = nullptr;
+}
+
+// The open list shows each exchange as it ends.
+void TMainF::ExchangeRecorded() {
+  if (agents_) agents_->Refresh();
 }
 
 void TMainF::OpenSettings() {

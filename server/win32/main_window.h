@@ -23,6 +23,8 @@ class Listener;
 
 namespace kadrel {
 
+class TAgentsF;
+
 struct KadrelFiles {
   std::string iniPath;  // "Kadrel.ini" beside the program
   std::string logPath;  // "Kadrel.log" beside the program
@@ -63,6 +65,7 @@ private:
   void ShowError(const std::string& ansiText);
   void OnCommand(int id);
   void OpenSettings();
+  void ShowAgents();
   void BreakAllConnections();
   void Leave();
   bool FirstCloseStep();
@@ -75,6 +78,7 @@ private:
   void EnableParametersItem(bool enabled) override;
   void EnableConnectionItem(bool enabled) override;
   void RequestsCarriedOut() override { ShowPendingLines(); }
+  void ExchangeRecorded() override;
 
   KadrelFiles files_;
   WindowHost& host_;
@@ -89,6 +93,7 @@ private:
   TaskBarWindow taskBar_;  // outlives the main window, which it owns
   server::LogFile logFile_;
   bool fileRefusing_ = false;
+  TAgentsF* agents_ = nullptr;    // the list of agents while it is open
   server::RecentLines shown_;     // what the log box is to show
   std::size_t linesInBox_ = 0;    // of them, how many it shows so far
   std::size_t linesPending_ = 0;  // lines kept since, not yet in the box

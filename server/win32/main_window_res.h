@@ -6,6 +6,7 @@
 #define IDM_PARAMETERS 412
 #define IDM_DISCONNECT 413
 #define IDM_OPEN_WINDOW 414
+#define IDM_AGENTS 415
 #define IDC_LOG 420
 #define IDC_STATUS 421
 // Positions of the top-level items in the main menu.

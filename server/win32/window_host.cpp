@@ -69,6 +69,10 @@ void WindowHost::EnableConnectionMenu(bool enabled) {
   Post([enabled](WindowRequests& window) { window.EnableConnectionItem(enabled); });
 }
 
+void WindowHost::ExchangeRecorded(const server::AgentExchange&) {
+  Post([](WindowRequests& window) { window.ExchangeRecorded(); });
+}
+
 void WindowHost::ShowExchangeFinished(const std::string& agentName) {
   // On the worker's own thread: only this worker waits for the operator.
   // On top, but without taking the activation: the operator may be working

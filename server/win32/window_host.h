@@ -23,6 +23,8 @@ public:
   virtual void ShowBalloon(const std::string& ansiText) = 0;
   virtual void EnableParametersItem(bool enabled) = 0;
   virtual void EnableConnectionItem(bool enabled) = 0;
+  // A connection's entry is in the record of exchanges.
+  virtual void ExchangeRecorded() {}
   // Every request queued so far has been carried out: a burst of log lines
   // is shown at once rather than line by line.
   virtual void RequestsCarriedOut() {}
@@ -45,6 +47,7 @@ public:
   void EnableParametersMenu(bool enabled) override;
   void EnableConnectionMenu(bool enabled) override;
   void ShowExchangeFinished(const std::string& agentName) override;
+  void ExchangeRecorded(const server::AgentExchange& entry) override;
   bool ExchangeFinishedWaits() override { return true; }
   server::RunningSettings Settings() override;
 

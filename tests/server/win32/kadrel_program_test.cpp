@@ -21,6 +21,8 @@
 #include "server/win32/main_window_res.h"
 #include "server/win32/setup_dialog_res.h"
 #include "platform/wide_text.h"
+#include "tests/server/win32/kadrel_copy.h"
+#include "tests/server/win32/process_windows.h"
 #include "tests/server/win32/window_driver.h"
 #include "tests/support/file_bytes.h"
 #include "tools/program_driver/win32/loopback_socket.h"
@@ -29,11 +31,14 @@
 #include "tests/support/temp_dir.h"
 
 using namespace std::chrono_literals;
+using testing_support::MainWindowOf;
+using testing_support::PutKadrelIn;
 using testing_support::PumpFor;
 using testing_support::PumpUntil;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WhenWindowAppears;
+using testing_support::WindowOf;
 using testing_support::WriteBytes;
 
 namespace {
@@ -41,45 +46,6 @@ namespace {
 std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-struct ProcessWindow {
-  DWORD process;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM context) {
-  auto* search = reinterpret_cast<ProcessWindow*>(context);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t className[32] = {};
-  GetClassNameW(window, className, 32);
-  if (process != search->process || std::wstring(className) != search->className || !IsWindowVisible(window))
-    return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-// A visible top-level window of that class of the process, if any.
-HWND WindowOf(DWORD process, const wchar_t* className) {
-  ProcessWindow search{process, className, nullptr};
-  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND MainWindowOf(DWORD process) { return WindowOf(process, L"TMainF"); }
-
-// A copy of the program in `dir`, listening on a free loopback port for the
-// agents in `dir`; the port.
-int PutKadrelIn(const TempDir& dir) {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  std::wstring exe = platform::Wide(dir.File("Kadrel.exe"));
-  EXPECT_TRUE(CopyFileW(testing_support::WinePath(KADREL_EXE).c_str(), exe.c_str(), FALSE));
-  const int port = program_driver::FreeLoopbackPort();
-  WriteBytes(dir.File("Kadrel.ini"), "[CONFIG]\r\nPORT=" + std::to_string(port) + "\r\nPATH=" + dir.Path() + "\r\n");
-  return port;
-}
 
 PROCESS_INFORMATION Launch(const std::wstring& exe) {
   STARTUPINFOW startup{};

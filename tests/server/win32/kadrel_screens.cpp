@@ -1,6 +1,7 @@
 // kadrel_screens DIR: opens the exchange server's window with a log from a
-// real exchange, then its settings dialog, its about box and its tray menu,
-// and saves a picture of each, and of the task bar with the program's
+// real exchange, then its settings dialog, its about box, its list of agents
+// (after a second exchange that breaks off) and its tray menu, and saves a
+// picture of each, and of the task bar with the program's
 // button, as a BMP file in DIR (scripts/screenshots turns them into the PNG
 // files of docs/). DIR holds the program's own files; the settings are those
 // a user would have: port 18000 and an agents folder on drive C, made afresh
@@ -11,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,7 +21,9 @@
 
 #include "server/win32/kadrel_app.h"
 #include "server/win32/main_window_res.h"
+#include "platform/wide_text.h"
 #include "tests/server/win32/window_driver.h"
+#include "tools/program_driver/win32/loopback_socket.h"
 #include "tools/program_driver/win32/screen_capture.h"
 
 using namespace std::chrono_literals;
@@ -30,7 +34,8 @@ namespace {
 // folder above it in the test prefix.
 constexpr wchar_t kProductFolder[] = L"C:\\Вентара";
 constexpr wchar_t kAgentsFolder[] = L"C:\\Вентара\\Агенты";
-constexpr wchar_t kAgentFolder[] = L"C:\\Вентара\\Агенты\\Ivan1";
+constexpr const wchar_t* kAgentFolders[] = {L"C:\\Вентара\\Агенты\\Ivan1", L"C:\\Вентара\\Агенты\\Petr2",
+                                            L"C:\\Вентара\\Агенты\\Сидоров"};
 
 // The settings file holds text in the ANSI code page.
 std::string Ansi(const std::wstring& text) {
@@ -48,22 +53,53 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
   return program_driver::SaveScreenArea(r, path);
 }
 
+// The greeting of an agent, answered "OK"; INVALID_SOCKET when it went wrong.
+SOCKET Greet(int port, const char* greeting) {
+  SOCKET s = program_driver::ConnectToLoopback(port);
+  char reply[4];
+  if (s == INVALID_SOCKET) return s;
+  if (send(s, greeting, 8, 0) != 8 || recv(s, reply, 4, MSG_WAITALL) != 4) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
 void Exchange(int port) {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-  send(s, "\x01\xFF\x05Ivan1", 8, 0);
-  char reply[64];
-  recv(s, reply, 4, MSG_WAITALL);
+  SOCKET s = Greet(port, "\x01\xFF\x05Ivan1");
+  if (s == INVALID_SOCKET) return;
   const char upload[] = "SALEPAY\xB7" "1\n41\xB7" "7\xB7" "25.12.2006\xB7\xB7" "150.5\xB7\xB7" "12\xB7T\xB7" "F\xB7T\nWAITING\n";
   send(s, upload, static_cast<int>(sizeof upload - 1), 0);
+  char reply[64];
   recv(s, reply, 9, MSG_WAITALL);
   send(s, "BYE\n", 4, 0);
   std::this_thread::sleep_for(300ms);
   closesocket(s);
+}
+
+// Petr2 greets and is cut off.
+void BrokenExchange(int port) {
+  SOCKET s = Greet(port, "\x01\xFF\x05Petr2");
+  if (s != INVALID_SOCKET) program_driver::CloseWithReset(s);
+}
+
+// Opens a window of the program by its menu command, saves its picture once
+// it shows, and closes it with the button `closing`.
+bool PictureOf(HWND main, int command, const wchar_t* caption, const std::string& path, int closing) {
+  auto picture = testing_support::WhenWindowAppears(caption, [&](HWND window) {
+    std::this_thread::sleep_for(400ms);
+    bool saved = SaveWindowPicture(window, path);
+    PostMessageW(window, WM_COMMAND, closing, 0);
+    return std::wstring(saved ? L"ok" : L"failed");
+  });
+  SendMessageW(main, WM_COMMAND, command, 0);
+  return testing_support::Await(picture) == L"ok";
+}
+
+bool LogShows(kadrel::KadrelApp& app, const wchar_t* text, std::size_t times) {
+  std::size_t seen = 0;
+  for (const std::string& line : app.Window().LogLines()) seen += platform::Wide(line).find(text) != std::wstring::npos;
+  return seen >= times;
 }
 
 }  // namespace
@@ -83,7 +119,8 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::remove_all(kProductFolder, ignored);
   if (!CreateDirectoryW(kProductFolder, nullptr) || !CreateDirectoryW(kAgentsFolder, nullptr) ||
-      !CreateDirectoryW(kAgentFolder, nullptr)) {
+      !std::all_of(std::begin(kAgentFolders), std::end(kAgentFolders),
+                   [](const wchar_t* folder) { return CreateDirectoryW(folder, nullptr) != 0; })) {
     std::fprintf(stderr, "kadrel_screens: cannot make the agents folder (error %lu)\n", GetLastError());
     return 1;
   }
@@ -111,23 +148,14 @@ int main(int argc, char** argv) {
   handheld.join();
   testing_support::PumpFor(300ms);
 
-  auto settings = testing_support::WhenWindowAppears(L"Настройки", [&](HWND dialog) {
-    std::this_thread::sleep_for(400ms);
-    bool saved = SaveWindowPicture(dialog, dir + "\\settings-dialog.bmp");
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return std::wstring(saved ? L"ok" : L"failed");
-  });
-  SendMessageW(main, WM_COMMAND, IDM_PARAMETERS, 0);
-  ok = testing_support::Await(settings) == L"ok" && ok;
+  ok = PictureOf(main, IDM_PARAMETERS, L"Настройки", dir + "\\settings-dialog.bmp", IDCANCEL) && ok;
+  ok = PictureOf(main, IDM_ABOUT, L"О программе...", dir + "\\about-box.bmp", IDOK) && ok;
 
-  auto about = testing_support::WhenWindowAppears(L"О программе...", [&](HWND box) {
-    std::this_thread::sleep_for(400ms);
-    bool saved = SaveWindowPicture(box, dir + "\\about-box.bmp");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return std::wstring(saved ? L"ok" : L"failed");
-  });
-  SendMessageW(main, WM_COMMAND, IDM_ABOUT, 0);
-  ok = testing_support::Await(about) == L"ok" && ok;
+  // The list of agents once both connections have ended: Ivan1 has
+  // exchanged, Petr2 broke off, Сидоров has not exchanged today.
+  BrokenExchange(app.Listener().Port());
+  ok = testing_support::PumpUntil([&] { return LogShows(app, L" - Соединение завершено", 2); }) && ok;
+  ok = PictureOf(main, IDM_AGENTS, L"Агенты", dir + "\\agents-dialog.bmp", IDCANCEL) && ok;
 
   // The tray menu, as a right click on the icon opens it.
   std::thread menuShot([&] {

@@ -33,4 +33,10 @@ SOCKET ConnectToLoopback(int port) {
   return s;
 }
 
+void CloseWithReset(SOCKET s) {
+  linger reset{1, 0};
+  setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
+  closesocket(s);
+}
+
 }  // namespace program_driver

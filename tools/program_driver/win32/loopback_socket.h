@@ -12,4 +12,8 @@ int FreeLoopbackPort();
 // A socket connected to the port; INVALID_SOCKET when nothing listens there.
 SOCKET ConnectToLoopback(int port);
 
+// Closes the socket with a reset, as a connection lost on the way ends,
+// rather than the orderly close a handheld that stops talking gives.
+void CloseWithReset(SOCKET s);
+
 }  // namespace program_driver

@@ -1,0 +1,12 @@
+#pragma once
+#define IDD_AGENTS 500
+#define IDC_AGENTS_SINCE 501
+#define IDC_AGENTS_REFRESH 502
+#define IDC_AGENTS_LIST 503
+// The list's columns, left to right.
+#define AGENTS_COLUMN_AGENT 0
+#define AGENTS_COLUMN_LAST 1
+#define AGENTS_COLUMN_RESULT 2
+#define AGENTS_COLUMN_RECEIVED 3
+#define AGENTS_COLUMN_SENT 4
+#define AGENTS_COLUMN_ADDRESS 5
