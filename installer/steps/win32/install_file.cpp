@@ -14,6 +14,7 @@
 #include "installer/steps/installed_path.h"
 #include "installer/steps/win32/create_shortcut.h"
 #include "installer/steps/win32/register_conduit.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/file_replace.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
@@ -53,12 +54,14 @@ void InstallToHandheld(TPalmInstaller& in, std::size_t fileIndex, const TInstall
   const std::int16_t slot = fileIndex < user.fileSlots.size() ? user.fileSlots[fileIndex] : std::int16_t{-1};
   if (slot == -1) {
     in.WriteLog("Installing " + file.fileName + " to palm");
+    JournalNotUndone(in, file.fileName + " was queued for the handheld of " + user.userName);
     Bound(in.palm.PltInstallFile, "PltInstallFile")(user.userName.c_str(), file.sourcePath.c_str());
     return;
   }
   in.WriteLog("Installing " + file.fileName + " to card");
   std::uint32_t userId = 0;
   Bound(in.palm.UmGetUserID, "UmGetUserID")(user.userIndex, &userId);
+  JournalNotUndone(in, file.fileName + " was queued for the card of " + user.userName);
   Bound(in.palm.PlmSlotInstallFile, "PlmSlotInstallFile")(userId, static_cast<std::uint16_t>(slot),
                                                           file.sourcePath.c_str());
 }
@@ -83,6 +86,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
+  JournalFileBeforeInstalling(in, target);
   const int result = InstallFileOrSchedule(file.sourcePath, target);
   if (result == kFileFailed) {
     const DWORD reason = GetLastError();
@@ -90,7 +94,10 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
                              (reason ? platform::SystemErrorText(static_cast<int>(reason))
                                      : std::string("the file could not be copied")));
   }
-  if (result == kFileDeferred) in.rebootNeeded = true;
+  if (result == kFileDeferred) {
+    in.rebootNeeded = true;
+    JournalNotUndone(in, target + " is replaced at the next restart");
+  }
   in.uninstallRecord.AddFileDeletion(target);
   return target;
 }
@@ -179,6 +186,7 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
   if (!shortcut.iconPath.empty()) shortcut.iconPath = ExpandInstalledPath(in, shortcut.iconPath);
   shortcut.shortcutDirectory = folder;
+  JournalFileBeforeInstalling(in, platform::WithTrailingSeparator(folder) + shortcut.description + ".lnk");
   try {
     CreateShortcut(shortcut);
   } catch (const ESystemError& e) {  // its folder could not be made

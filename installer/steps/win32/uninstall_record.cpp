@@ -13,6 +13,7 @@
 #include "installer/path_macros.h"
 #include "installer/settings_errors.h"
 #include "installer/steps/win32/installer_copy.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/conduit_list_key.h"
 #include "installer/system/win32/conduit_registry.h"
 #include "installer/system/win32/file_replace.h"
@@ -164,6 +165,7 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord.AddHotSyncPath(in.hotSyncDirectory);
 
   const std::string recordPath = ChooseRecordPath(in.productName);
+  JournalFileBeforeInstalling(in, recordPath);
   std::optional<DWORD> kilobytes;
   try {
     SaveXmlDocumentUtf16(in.uninstallRecord.Document(), recordPath);
