@@ -12,8 +12,9 @@ std::string Attribute(const char* name, const std::string& value) {
 
 }  // namespace
 
-std::string RunJournalStart(const std::string& encoding) {
-  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><" + kRunJournalRoot + ">";
+std::string RunJournalStart(const std::string& encoding, const std::string& productName) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><" + kRunJournalRoot +
+         Attribute("product", productName) + ">";
 }
 std::string RunJournalEnd() { return std::string("</") + kRunJournalRoot + ">"; }
 

@@ -16,9 +16,9 @@ namespace installer {
 inline constexpr const char* kRunJournalRoot = "CorvaneRun";
 
 // The journal file's start (declaration naming `encoding`, the code page
-// its texts are in, and the root's opening tag) and end; the file on disk
-// never holds the end while the run lasts.
-std::string RunJournalStart(const std::string& encoding);
+// its texts are in, and the root's opening tag naming the product) and
+// end; the file on disk never holds the end while the run lasts.
+std::string RunJournalStart(const std::string& encoding, const std::string& productName);
 std::string RunJournalEnd();
 
 // `path` existed and was moved aside to `kept` (in its own folder) before

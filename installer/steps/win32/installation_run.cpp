@@ -17,7 +17,6 @@
 #include "installer/steps/win32/hotsync_restart.h"
 #include "installer/steps/win32/install_file.h"
 #include "installer/steps/win32/post_install_programs.h"
-#include "installer/steps/win32/installer_copy.h"
 #include "installer/steps/win32/registry_changes.h"
 #include "installer/steps/win32/run_undo.h"
 #include "installer/steps/win32/uninstall_record.h"
@@ -34,9 +33,6 @@ std::string FoldFileName(const std::string& name) {
   if (!folded.empty()) CharUpperBuffA(folded.data(), static_cast<DWORD>(folded.size()));
   return folded;
 }
-
-constexpr const char* kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // The engine installers lie beside the program; their result is not
 // examined (an engine already present may refuse to install again).
@@ -65,16 +61,6 @@ bool InstallFiles(TPalmInstaller& in, TProgressView& progress, int& steps) {
     ++steps;
   }
   return true;
-}
-
-// What the record's writer changes beside its own files, as it was: the
-// installer's copy in the system folder and its shared count, and the
-// programs-list entry (a reinstall finds one there).
-void JournalRecordWriting(TPalmInstaller& in) {
-  const std::string copy = InstallerCopyPath(in);
-  JournalFileBeforeInstalling(in, copy);
-  JournalRegistryValue(in, HKEY_LOCAL_MACHINE, kSharedDlls, copy);
-  JournalRegistryKey(in, HKEY_LOCAL_MACHINE, kUninstallKeys + in.productName);
 }
 
 // Each in its own box; then the run is taken back, since a product whose

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include "installer/installation_error.h"
 #include "installer/path_macros.h"
 #include "installer/run_journal.h"
+#include "installer/steps/win32/installer_copy.h"
 #include "installer/steps/win32/uninstaller.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
@@ -285,10 +289,42 @@ void PlayBackFile(TPalmInstaller& in, const std::string& path, HANDLE file, TPro
   DeleteFileA(path.c_str());
 }
 
+constexpr const char* kJournalExtension = ".journal";
+
+// "<stem>.journal" and "<stem>-<n>.journal" in the stem's folder.
+std::vector<std::string> JournalsOf(const std::string& stem) {
+  std::vector<std::string> paths;
+  const std::string folder = stem.substr(0, stem.find_last_of('\\') + 1);
+  const std::string name = stem.substr(folder.size());
+  const std::string extension = kJournalExtension;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((stem + "*" + extension).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return paths;
+  do {
+    const std::string file = found.cFileName;
+    if (file.size() < name.size() + extension.size() ||
+        !platform::EqualsIgnoringAsciiCase(file.substr(0, name.size()), name) ||
+        !platform::EqualsIgnoringAsciiCase(file.substr(file.size() - extension.size()), extension))
+      continue;
+    const std::string number = file.substr(name.size(), file.size() - name.size() - extension.size());
+    if (number.empty() ||
+        (number.size() > 1 && number[0] == '-' && number.find_first_not_of("0123456789", 1) == std::string::npos))
+      paths.push_back(folder + file);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return paths;
+}
+
 }  // namespace
 
-std::string RunJournalPath(const TPalmInstaller& in) {
-  return WithOneTrailingBackslash(GetSystemFolder()) + in.productName + ".journal";
+std::string RunJournalPath(const std::string& productName) {
+  std::string folded = productName;
+  if (!folded.empty()) CharUpperBuffA(folded.data(), static_cast<DWORD>(folded.size()));
+  std::uint32_t hash = 2166136261u;
+  for (const char c : folded) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char digits[9];
+  wsprintfA(digits, "%08lx", static_cast<unsigned long>(hash));
+  return WithOneTrailingBackslash(GetSystemFolder()) + "Corvane-" + digits + ".journal";
 }
 
 void JournalFileBeforeInstalling(TPalmInstaller& in, const std::string& path) {
@@ -336,35 +372,45 @@ void JournalRegistryKey(TPalmInstaller& in, HKEY root, const std::string& key) {
   in.runJournal.Add(element + KeptKeyEndElement());
 }
 
+void JournalRecordWriting(TPalmInstaller& in) {
+  const std::string copy = InstallerCopyPath(in);
+  JournalFileBeforeInstalling(in, copy);
+  JournalRegistryValue(in, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", copy);
+  JournalRegistryKey(in, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + in.productName);
+}
+
 void JournalNotUndone(TPalmInstaller& in, const std::string& text) {
   if (in.runJournal.Active()) in.runJournal.Add(NotUndoneElement(text));
 }
 
-TRunJournalFile::TRunJournalFile(TPalmInstaller& in) : in_(in), path_(RunJournalPath(in)) {
-  if (GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    const HANDLE left =
-        CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (left == INVALID_HANDLE_VALUE) {
-      const DWORD reason = GetLastError();
-      if (reason == ERROR_SHARING_VIOLATION)
-        throw EInstallationError("Unable to install " + in.productName + ": another installation of it is running");
-      throw EInstallationError("Unable to open the journal " + path_ + " of an earlier installation: " +
-                               platform::SystemErrorText(static_cast<int>(reason)));
-    }
-    LogQuietly(in, "Undoing the earlier installation of " + in.productName + " that did not finish (" + path_ + ")");
+TRunJournalFile::TRunJournalFile(TPalmInstaller& in) : in_(in) {
+  // The journals of this product that no run holds open: their runs were
+  // killed. One that is held belongs to a run going on at the same time,
+  // which keeps it.
+  const std::string first = RunJournalPath(in.productName);
+  const std::string stem = first.substr(0, first.size() - std::string(kJournalExtension).size());
+  for (const std::string& left : JournalsOf(stem)) {
+    const HANDLE file =
+        CreateFileA(left.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    LogQuietly(in, "Undoing the earlier installation of " + in.productName + " that did not finish (" + left + ")");
     NoProgress none;
-    PlayBackFile(in, path_, left, none, 0);
+    PlayBackFile(in, left, file, none, 0);
   }
-  // Read by nobody while the run lasts: a second run of the product is
-  // refused rather than let loose on the same journal.
-  file_ = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                      nullptr);
-  if (file_ == INVALID_HANDLE_VALUE) {
+  // Read by nobody while the run lasts, which tells the next run that this
+  // one is still going on.
+  for (unsigned n = 0; file_ == INVALID_HANDLE_VALUE; ++n) {
+    path_ = n == 0 ? first : stem + "-" + std::to_string(n) + kJournalExtension;
+    file_ = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
     const DWORD reason = GetLastError();
-    throw EInstallationError("Unable to make the journal " + path_ + " of this installation: " +
-                             platform::SystemErrorText(static_cast<int>(reason)));
+    if (file_ == INVALID_HANDLE_VALUE && ((reason != ERROR_FILE_EXISTS && reason != ERROR_ALREADY_EXISTS &&
+                                           reason != ERROR_SHARING_VIOLATION) ||
+                                          n >= 1000))
+      throw EInstallationError("Unable to make the journal " + path_ + " of this installation: " +
+                               platform::SystemErrorText(static_cast<int>(reason)));
   }
-  if (!WriteAll(file_, RunJournalStart(CodePageName()))) {
+  if (!WriteAll(file_, RunJournalStart(CodePageName(), in.productName))) {
     Close();
     DeleteFileA(path_.c_str());
     throw EInstallationError("Unable to write the journal " + path_ + " of this installation");

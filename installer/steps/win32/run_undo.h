@@ -16,7 +16,11 @@ class TPalmInstaller;
 
 namespace installer {
 
-std::string RunJournalPath(const TPalmInstaller& in);
+// "<system folder>\Corvane-<8 hex digits>.journal", the digits a hash of
+// the product's name in upper case: any name the settings allow gives a
+// file name Windows takes. A run of the product that starts while another
+// is going on keeps its journal beside it, "Corvane-<digits>-<n>.journal".
+std::string RunJournalPath(const std::string& productName);
 
 // A file the run is about to put at `path`: one that is there is copied
 // aside first (beside it, byte for byte, with its attributes), so that
@@ -27,13 +31,17 @@ void JournalFileBeforeInstalling(TPalmInstaller& in, const std::string& path);
 // writes them.
 void JournalRegistryValue(TPalmInstaller& in, HKEY root, const std::string& key, const std::string& name);
 void JournalRegistryKey(TPalmInstaller& in, HKEY root, const std::string& key);
+// What the uninstall record's writer changes beside its own files, as it
+// is: the installer's copy in the system folder and its shared count, and
+// the programs-list entry (a reinstall finds one there).
+void JournalRecordWriting(TPalmInstaller& in);
 // Something done that no undo can take back; the undo logs the text.
 void JournalNotUndone(TPalmInstaller& in, const std::string& text);
 
 // The journal of one run, from its start to its end. Starting plays back
-// the journal a killed run of the product left (logged), then begins this
-// run's; raises EInstallationError when another run of the product is
-// going on. Every change the record or the steps note goes to the file at
+// every journal that killed runs of the product left (logged; a journal a
+// run going on holds is left to it), then begins this run's; raises
+// EInstallationError when no journal can be made. Every change the record or the steps note goes to the file at
 // once. Left without Finish or Undo (the undo itself failed), the file
 // stays for the next run to play back.
 class TRunJournalFile {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/system_folders.h"
 #include "tests/support/win32/installed_items.h"
 #include "tools/program_driver/win32/process_runner.h"
@@ -130,7 +131,7 @@ PayloadProduct::~PayloadProduct() {
   RegDeleteTreeA(HKEY_CURRENT_USER, RegistryKey().c_str());
   testing_support::RemoveInstallerCopy(installerName_);
   for (int n = 0; n < 8; ++n) DeleteFileA((RecordPath().substr(0, RecordPath().size() - 1) + std::to_string(n)).c_str());
-  DeleteFileA((installer::GetSystemFolder() + "\\" + name_ + ".journal").c_str());
+  DeleteFileA(Journal().c_str());
   RemoveTree(InstallFolder());
   RemoveTree(ShortcutFile().substr(0, ShortcutFile().rfind('\\')));
 }
@@ -141,6 +142,7 @@ std::string PayloadProduct::ShortcutFile() const {
   return installer::GetProgramsMenuFolder() + "\\" + name_ + "\\" + name_ + ".lnk";
 }
 std::string PayloadProduct::RecordPath() const { return installer::GetSystemFolder() + "\\" + name_ + ".un0"; }
+std::string PayloadProduct::Journal() const { return installer::RunJournalPath(name_); }
 std::string PayloadProduct::SystemCopy() const { return installer::GetSystemFolder() + "\\" + installerName_; }
 
 testing_support::Listing PayloadProduct::TakeListing() const {

@@ -47,6 +47,7 @@ public:
   std::string ShortcutFile() const;
   std::string RecordPath() const;  // the first record, <system folder>\<product>.un0
   std::string SystemCopy() const;  // the installer's copy in the system folder
+  std::string Journal() const;     // where a run keeps its journal
   const std::vector<File>& Files() const { return files_; }
   std::string RegistryKey() const { return "Software\\" + name_; }  // below HKEY_CURRENT_USER
   // The test's own folder, for files the test makes.

@@ -87,10 +87,7 @@ TEST(PayloadScenarios, InstallThenRemovalLeavesThePrefixAsItWas) {
   EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, product.RegistryKey(), "Payload"), "installed");
   EXPECT_TRUE(RegistryText(HKEY_LOCAL_MACHINE, std::string(testing_support::kUninstallKeys) + "\\" + product.Name(),
                            "UninstallString"));
-  EXPECT_EQ(GetFileAttributesA((product.RecordPath().substr(0, product.RecordPath().rfind('\\') + 1) +
-                                product.Name() + ".journal")
-                                   .c_str()),
-            INVALID_FILE_ATTRIBUTES)
+  EXPECT_EQ(GetFileAttributesA(product.Journal().c_str()), INVALID_FILE_ATTRIBUTES)
       << "a complete run keeps no journal";
 
   const testing_support::ProgramRun removal =
@@ -233,8 +230,7 @@ TEST(PayloadScenarios, ARunKilledWhileItWaitsThenRepeatedThenRemovedLeavesNothin
   PayloadOptions options;
   options.postInstallParameters = "hold \"" + held + "\" " + programReady.Name() + " " + programRelease.Name();
   PayloadProduct product(options);
-  const std::string journal = product.RecordPath().substr(0, product.RecordPath().rfind('\\') + 1) + product.Name() +
-                              ".journal";
+  const std::string journal = product.Journal();
   const Listing before = product.TakeListing();
 
   const std::string firstLog = heldFolder.File("first.log");
