@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installer/corvane_types.h"
@@ -117,6 +118,12 @@ void RestoreFile(TPalmInstaller& in, const XmlElement& e) {
   SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!MoveFileExA(kept.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD reason = GetLastError();
+    // Held by a program: its replacement and its deletion wait for the
+    // next restart, and so does putting it back, after them.
+    if (MoveFileExA(kept.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
+      LogQuietly(in, "Put back at the next restart: " + path + " (kept as " + kept + ")");
+      return;
+    }
     LogQuietly(in, "Not put back: " + path + " (kept as " + kept + "): " + platform::SystemErrorText(static_cast<int>(reason)));
     return;
   }
@@ -168,10 +175,12 @@ std::string CompleteJournal(std::string text) {
   if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) return text;
   const std::size_t last = text.rfind('>');
   text.erase(last == std::string::npos ? 0 : last + 1);
-  // A key's kept values may stop before its end tag.
-  const std::size_t open = text.rfind("<keptKey ");
-  if (open != std::string::npos && text.find(KeptKeyEndElement(), open) == std::string::npos)
-    text.erase(open);
+  // The two elements with content may stop before their end tags.
+  for (const auto& [start, close] : {std::pair<std::string, std::string>{"<keptKey ", KeptKeyEndElement()},
+                                     std::pair<std::string, std::string>{"<hotSyncPath>", "</hotSyncPath>"}}) {
+    const std::size_t open = text.rfind(start);
+    if (open != std::string::npos && text.find(close, open) == std::string::npos) text.erase(open);
+  }
   return text + end;
 }
 
@@ -222,11 +231,25 @@ int FileElements(const XmlElement& root) {
 // Everything the journal names, taken back: what the run made (as a
 // removal takes it), then what it replaced, the latest first. The lines
 // the undo logs say what stays.
-void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView* progress, int stepsDone) {
+void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& progress, int stepsDone) {
   in.uninstallMessages.clear();
-  BarGoingBack bar(*progress, stepsDone, FileElements(root));
+  // A file put back already (an undo that was itself killed) is the one
+  // that was there before: it must not go as the run's own.
+  XmlElement made = root;
+  made.children.clear();
+  for (const XmlElement& e : root.children) {
+    bool restored = false;
+    if (platform::EqualsIgnoringAsciiCase(e.name, "deletion"))
+      for (const XmlElement& k : root.children)
+        restored = restored || (platform::EqualsIgnoringAsciiCase(k.name, "keptFile") &&
+                                CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, Attr(k, "path").c_str(), -1,
+                                               Attr(e, "deletionPath").c_str(), -1) == CSTR_EQUAL &&
+                                GetFileAttributesA(Attr(k, "kept").c_str()) == INVALID_FILE_ATTRIBUTES);
+    if (!restored) made.children.push_back(e);
+  }
+  BarGoingBack bar(progress, stepsDone, FileElements(made));
   try {
-    PlayBackRecord(in, root, [&] { bar.FileRemoved(); });
+    PlayBackRecord(in, made, [&] { bar.FileRemoved(); });
   } catch (const std::exception& e) {
     LogQuietly(in, std::string("Undo: ") + e.what());
   }
@@ -285,7 +308,7 @@ void PlayBackFile(TPalmInstaller& in, const std::string& path, HANDLE file, TPro
     DeleteFileA(path.c_str());
     return;
   }
-  if (platform::EqualsIgnoringAsciiCase(root.name, kRunJournalRoot)) PlayBackJournal(in, root, &progress, stepsDone);
+  if (platform::EqualsIgnoringAsciiCase(root.name, kRunJournalRoot)) PlayBackJournal(in, root, progress, stepsDone);
   DeleteFileA(path.c_str());
 }
 
@@ -436,17 +459,26 @@ void TRunJournalFile::Close() {
 void TRunJournalFile::Finish() {
   const std::vector<std::string> kept = in_.runJournal.KeptCopies();
   Close();
+  // The journal first: a journal whose kept copies were gone would take
+  // back a complete installation, and the files it had replaced with it.
+  DeleteFileA(path_.c_str());
   for (const std::string& copy : kept) {
     SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileA(copy.c_str())) MoveFileExA(copy.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   }
-  DeleteFileA(path_.c_str());
 }
 
 void TRunJournalFile::Undo(TProgressView& progress, int stepsDone) {
   progress.ShowAction("Rolling back...");
   progress.ShowStatus("Rolling back...");
   LogQuietly(in_, "Rolling back the installation of " + in_.productName);
+  // What the run noted in memory is the whole of it, also where the file
+  // could not take an element.
+  if (file_ != INVALID_HANDLE_VALUE) {
+    SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+    if (WriteAll(file_, RunJournalStart(CodePageName(), in_.productName) + in_.runJournal.Elements() + RunJournalEnd()))
+      SetEndOfFile(file_);
+  }
   Close();
   const HANDLE file =
       CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
