@@ -24,6 +24,7 @@
 #include "tests/support/win32/installed_items.h"
 #include "tests/support/win32/program_run.h"
 #include "tools/program_driver/win32/message_box_driver.h"
+#include "tools/wizard_pilot/wizard_view.h"
 #include "tools/program_driver/win32/process_runner.h"
 
 namespace {
@@ -139,29 +140,6 @@ TEST(PayloadScenarios, AFailureHalfWayLeavesThePrefixExactlyAsItWas) {
   EXPECT_TRUE(AnyLineStarts(lines, "Rolling back the installation of " + product.Name())) << FileBytes(log);
 }
 
-struct WizardSearch {
-  DWORD id;
-  HWND found;
-};
-
-BOOL CALLBACK IsTheWizard(HWND window, LPARAM data) {
-  WizardSearch& search = *reinterpret_cast<WizardSearch*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search.id && IsWindowVisible(window) && GetDlgItem(window, IDC_WIZARD_NEXT)) {
-    search.found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The wizard's top-level window of that process.
-HWND FindWizardOf(DWORD processId) {
-  WizardSearch search{processId, nullptr};
-  EnumWindows(IsTheWizard, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A button pressed from a thread of its own, as the pressing of the button
 // that starts the run lasts as long as the run; `done` is set when the
 // program has handled the click.
@@ -190,7 +168,7 @@ TEST(PayloadScenarios, CancelInTheWizardDuringTheCopyLeavesThePrefixAsItWas) {
   SetEnvironmentVariableA("VENTARA_SERVER_READY", nullptr);
   SetEnvironmentVariableA("VENTARA_SERVER_RELEASE", nullptr);
   ASSERT_EQ(WaitForInputIdle(corvane.Handle(), kRunLimitMs), 0u);
-  const HWND wizard = FindWizardOf(corvane.Id());
+  const HWND wizard = wizard_pilot::FindWizard(corvane.Id());
   ASSERT_TRUE(wizard) << "no wizard";
   // Next on every page until the run holds in the middle of its files.
   bool held = false;

@@ -25,6 +25,7 @@
 #include "installer/system/win32/system_folders.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "tests/installer/steps/win32/install_file_fixture.h"
 #include "tests/installer/steps/win32/steps_fixture.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/installer/win32/uninstall_fixture.h"
@@ -53,30 +54,19 @@ void SetText(HKEY root, const std::string& key, const std::string& name, const s
 
 // A model with a distribution folder, a place to install into, a registry
 // key and a product of this process's own.
-class UndoBench {
+class UndoBench : public install_testing::InstallationModel {
 public:
   UndoBench() : redirect_(temp_.Path()) {
     product.Prepare(in);
     install_testing::LogTo(in, distribution.Path());
-    in.sourceFolder = distribution.Path() + "\\";
-    in.installationDirectory = place.File("Ventara");
     in.installerUsers.push_back(TInstallerUser(THotSyncUser{0, "Anna"}, in.installationFiles));
   }
   ~UndoBench() { RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str()); }
+  using InstallationModel::AddFile;
+  using InstallationModel::distribution;
+  using InstallationModel::in;
+  using InstallationModel::place;
 
-  std::size_t AddFile(const std::string& fileName, const std::string& destination, const std::string& bytes) {
-    testing_support::WriteBytes(distribution.File(fileName), bytes);
-    TPalmInstallerFile file;
-    file.fileName = fileName;
-    file.sourcePath = distribution.File(fileName);
-    file.destination = destination;
-    in.installationFiles.push_back(std::move(file));
-    for (TInstallerUser& user : in.installerUsers) {
-      user.fileChoices.push_back(1);
-      user.fileSlots.push_back(-1);
-    }
-    return in.installationFiles.size() - 1;
-  }
   void AddValue(const std::string& hive, const std::string& name, const std::string& value) {
     TRegChanges change;
     change.hivePath = hive;
@@ -106,9 +96,8 @@ public:
   }
 
   install_testing::TestProduct product;
-  testing_support::TempDir temp_, distribution, place;
+  testing_support::TempDir temp_;
   install_testing::TemporaryFolderRedirect redirect_;
-  TPalmInstaller in;
   const std::string key = "Software\\Ventara Tests\\Undo " + std::to_string(GetCurrentProcessId());
 };
 
