@@ -27,6 +27,7 @@
 #include "platform/path.h"
 #include "tests/installer/steps/win32/install_file_fixture.h"
 #include "tests/installer/steps/win32/steps_fixture.h"
+#include "tests/installer/win32/helper_process.h"
 #include "tests/installer/win32/recording_progress.h"
 #include "tests/installer/win32/uninstall_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -239,6 +240,44 @@ TEST(RunUndo, TheBarGoesBackAsTheFilesGoAndWhatCannotBeUndoneIsLogged) {
   const std::vector<std::string> log = install_testing::LogEntries(bench.in);
   EXPECT_NE(std::find(log.begin(), log.end(), "Not undone: the program x.exe ran after the installation; what it did stays"),
             log.end());
+}
+
+// A file another program holds is replaced only at the next restart, and
+// deleting it fails as well: the undo leaves putting it back to the
+// restart too, after the replacement and the deletion, so that the file
+// that was there is what the restart leaves.
+TEST(RunUndo, AHeldFileItReplacedIsPutBackAtTheNextRestart) {
+  install_testing::PendingRenamesLock lock;
+  UndoBench bench;
+  kCases[1].before(bench);
+  const std::string target = bench.place.File("old\\a.bin");
+  std::vector<install_testing::PendingRename> pending;
+  {
+    install_testing::FileHolder holder(target);
+    TRunJournalFile journal(bench.in);
+    kCases[1].step(bench);
+    ASSERT_TRUE(bench.in.rebootNeeded) << "the held file was not left to the restart";
+    RecordingProgress progress;
+    journal.Undo(progress, 0);
+    pending = install_testing::PendingRenames();
+  }
+  EXPECT_EQ(Bytes(target), "the bytes that were there") << "the held file changed now";
+  std::vector<install_testing::PendingRename> ours;
+  for (const install_testing::PendingRename& rename : pending)
+    if (lstrcmpiA(rename.to.c_str(), target.c_str()) == 0 || lstrcmpiA(rename.from.c_str(), target.c_str()) == 0)
+      ours.push_back(rename);
+  ASSERT_FALSE(ours.empty());
+  EXPECT_EQ(lstrcmpiA(ours.back().to.c_str(), target.c_str()), 0) << "the last change at the restart is not putting it back";
+  const std::string kept = ours.back().from;
+  EXPECT_EQ(Bytes(kept), "the bytes that were there") << kept;
+  const std::vector<std::string> log = install_testing::LogEntries(bench.in);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Not undone: " + target + " is replaced at the next restart"), log.end());
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [&](const std::string& line) { return line.rfind("Put back at the next restart: " + target, 0) == 0; }),
+            log.end());
+  for (const install_testing::PendingRename& rename : ours) install_testing::ForgetPendingRenames(rename.from);
+  SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(kept.c_str());
 }
 
 // A killed run leaves its journal as it stood, perhaps ending within an
