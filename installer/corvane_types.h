@@ -17,6 +17,7 @@
 
 #include "installer/palm_desktop_functions.h"
 #include "installer/path_macros.h"
+#include "installer/run_journal.h"
 #include "installer/uninstall_elements.h"
 #include "platform/shared_library.h"
 
@@ -176,6 +177,8 @@ public:
   // The uninstall record as it grows, and the notes of an uninstall.
   installer::UninstallRecordWriter uninstallRecord;
   std::string uninstallMessages;
+  // What the installation run has changed so far, to take it back.
+  installer::TRunJournal runJournal;
 
   bool rebootNeeded = false;
   bool genDebugLog = false;

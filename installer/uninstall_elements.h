@@ -4,6 +4,7 @@
 // their attributes in a fixed order, nothing between elements. Attribute
 // values and text are escaped, so that a path or name holding a character
 // XML reserves still leaves a record that can be read back.
+#include <functional>
 #include <string>
 
 #include "installer/xml_element.h"
@@ -57,19 +58,22 @@ class UninstallRecordWriter {
 public:
   explicit UninstallRecordWriter(const std::string& schemaLocation) : text_(UninstallRecordStart(schemaLocation)) {}
 
-  void AddDirectoryDeletion(const std::string& path) { text_ += DirectoryDeletionElement(path); }
-  void AddFileDeletion(const std::string& path) { text_ += FileDeletionElement(path); }
-  void AddSharedFileDeletion(const std::string& path) { text_ += SharedFileDeletionElement(path); }
-  void AddRegistryKeyDeletion(const std::string& path) { text_ += RegistryKeyDeletionElement(path); }
+  void AddDirectoryDeletion(const std::string& path) { Append(DirectoryDeletionElement(path)); }
+  void AddFileDeletion(const std::string& path) { Append(FileDeletionElement(path)); }
+  void AddSharedFileDeletion(const std::string& path) { Append(SharedFileDeletionElement(path)); }
+  void AddRegistryKeyDeletion(const std::string& path) { Append(RegistryKeyDeletionElement(path)); }
   void AddCurrentUserRegistryKeyDeletion(const std::string& path, const std::string& creatorID) {
-    text_ += CurrentUserRegistryKeyDeletionElement(path, creatorID);
+    Append(CurrentUserRegistryKeyDeletionElement(path, creatorID));
   }
   void AddConduitRemoval(const std::string& conduitPath, const std::string& creatorID) {
-    text_ += RemoveConduitElement(conduitPath, creatorID);
+    Append(RemoveConduitElement(conduitPath, creatorID));
   }
-  void AddDllUnregistration(const std::string& dllPath) { text_ += UnRegisterDllElement(dllPath); }
-  void AddUnNotify(const std::string& path) { text_ += UnNotifyElement(path); }
-  void AddHotSyncPath(const std::string& folder) { text_ += HotSyncPathElement(folder); }
+  void AddDllUnregistration(const std::string& dllPath) { Append(UnRegisterDllElement(dllPath)); }
+  void AddUnNotify(const std::string& path) { Append(UnNotifyElement(path)); }
+  void AddHotSyncPath(const std::string& folder) { Append(HotSyncPathElement(folder)); }
+  // An element of the earlier installation's record, carried forward: the
+  // follower never sees it, since an undo of this run must leave what the
+  // earlier installation made.
   void AddRecordedElement(const XmlElement& element) { text_ += RecordElementText(element); }
 
   // The record so far: the start and the elements, the root still open.
@@ -77,8 +81,17 @@ public:
   // The whole document, the root closed, as it is saved.
   std::string Document() const { return text_ + UninstallRecordEnd(); }
 
+  // Each element appended from now on is also handed to `follower` (the
+  // run's journal); an empty one stops that.
+  void SetFollower(std::function<void(const std::string&)> follower) { follower_ = std::move(follower); }
+
 private:
+  void Append(const std::string& element) {
+    text_ += element;
+    if (follower_) follower_(element);
+  }
   std::string text_;
+  std::function<void(const std::string&)> follower_;
 };
 
 }  // namespace installer

@@ -23,6 +23,7 @@ public:
   explicit TSilentProgress(TInstallerUi& ui) : ui_(ui) {}
   void SetProgressRange(int) override {}
   void StepProgress() override {}
+  void StepProgressBack() override {}
   void ShowAction(const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ProcessPendingEvents() override { ui_.ProcessPendingEvents(); }
@@ -81,7 +82,9 @@ TInstallationOutcome ExecuteInstallation(TPalmInstaller& in, TInstallerUi& ui) {
     ChooseEveryUserCardFilesOnFirstCard(in);
     TSilentProgress progress(ui);
     try {
-      if (RunInstallation(in, progress) == TRunOutcome::Cancelled) return TInstallationOutcome::Cancelled;
+      const TRunOutcome run = RunInstallation(in, progress);
+      if (run == TRunOutcome::Cancelled) return TInstallationOutcome::Cancelled;
+      if (run == TRunOutcome::Failed) return TInstallationOutcome::Failed;
     } catch (const std::exception& e) {
       // Nobody watches a silent run: its failure must still be told, and
       // the exit code must say so.

@@ -15,6 +15,7 @@
 #include "installer/steps/win32/create_shortcut.h"
 #include "installer/steps/win32/place_payload_file.h"
 #include "installer/steps/win32/register_conduit.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/file_replace.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
@@ -54,12 +55,14 @@ void InstallToHandheld(TPalmInstaller& in, std::size_t fileIndex, const TInstall
   const std::int16_t slot = fileIndex < user.fileSlots.size() ? user.fileSlots[fileIndex] : std::int16_t{-1};
   if (slot == -1) {
     in.WriteLog("Installing " + file.fileName + " to palm");
+    JournalNotUndone(in, file.fileName + " was queued for the handheld of " + user.userName);
     Bound(in.palm.PltInstallFile, "PltInstallFile")(user.userName.c_str(), file.sourcePath.c_str());
     return;
   }
   in.WriteLog("Installing " + file.fileName + " to card");
   std::uint32_t userId = 0;
   Bound(in.palm.UmGetUserID, "UmGetUserID")(user.userIndex, &userId);
+  JournalNotUndone(in, file.fileName + " was queued for the card of " + user.userName);
   Bound(in.palm.PlmSlotInstallFile, "PlmSlotInstallFile")(userId, static_cast<std::uint16_t>(slot),
                                                           file.sourcePath.c_str());
 }
@@ -84,6 +87,8 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
+  JournalFileBeforeInstalling(in, target);
+  if (IsSharedFolder(folder, in.hotSyncDirectory)) JournalSharedCount(in, target);
   const PlacedPayloadFile placed = PlacePayloadFile(in, file.sourcePath, target);
   const int result = placed.result;
   if (result == kFileFailed) {
@@ -92,7 +97,10 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
                              (reason ? platform::SystemErrorText(static_cast<int>(reason))
                                      : std::string("the file could not be copied")));
   }
-  if (result == kFileDeferred) in.rebootNeeded = true;
+  if (result == kFileDeferred) {
+    in.rebootNeeded = true;
+    JournalNotUndone(in, target + " is replaced at the next restart");
+  }
   placed.shared ? in.uninstallRecord.AddSharedFileDeletion(target) : in.uninstallRecord.AddFileDeletion(target);
   return target;
 }
@@ -181,6 +189,7 @@ void MakeShortcut(TPalmInstaller& in, TPalmInstallerFile& file, const std::strin
   if (!shortcut.startupDirectory.empty()) shortcut.startupDirectory = ExpandInstalledPath(in, shortcut.startupDirectory);
   if (!shortcut.iconPath.empty()) shortcut.iconPath = ExpandInstalledPath(in, shortcut.iconPath);
   shortcut.shortcutDirectory = folder;
+  JournalFileBeforeInstalling(in, platform::WithTrailingSeparator(folder) + shortcut.description + ".lnk");
   try {
     CreateShortcut(shortcut);
   } catch (const ESystemError& e) {  // its folder could not be made

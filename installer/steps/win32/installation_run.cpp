@@ -1,7 +1,8 @@
 // RunInstallation: the steps in their fixed order, with the texts the
 // progress view shows and the log lines. Whatever stops the run part-way
-// (a failure, or the person's Cancel) still leaves the uninstall record of
-// what was changed, so that every change can be taken back.
+// (a failure, or the person's Cancel) takes back what it changed, from the
+// run's journal, and leaves no uninstall record and no programs-list
+// entry: only a complete installation can be removed as one.
 #include "installer/steps/win32/installation_run.h"
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "installer/steps/win32/install_file.h"
 #include "installer/steps/win32/post_install_programs.h"
 #include "installer/steps/win32/registry_changes.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/steps/win32/uninstall_record.h"
 #include "installer/system/win32/program_start.h"
 
@@ -34,13 +36,15 @@ std::string FoldFileName(const std::string& name) {
 
 // The engine installers lie beside the program; their result is not
 // examined (an engine already present may refuse to install again).
-void RunEngineInstaller(const TPalmInstaller& in, const std::string& file, bool hidden) {
+void RunEngineInstaller(TPalmInstaller& in, const std::string& file, bool hidden) {
+  JournalNotUndone(in, "the engine installer " + ResolveSourcePath(in.sourceFolder, file) + " ran; the engine stays");
   ExecuteProgram("", ResolveSourcePath(in.sourceFolder, file), hidden ? "/s -a /s" : "", true, SW_SHOWDEFAULT,
                  in.sourceFolder);
 }
 
-// False when the person cancelled between two files.
-bool InstallFiles(TPalmInstaller& in, TProgressView& progress) {
+// False when the person cancelled between two files. `steps` counts the
+// bar's steps taken.
+bool InstallFiles(TPalmInstaller& in, TProgressView& progress, int& steps) {
   for (const TPlannedFile& step : PlanFileInstallation(in, FoldFileName)) {
     progress.ProcessPendingEvents();
     if (progress.CancelRequested()) return false;
@@ -54,18 +58,19 @@ bool InstallFiles(TPalmInstaller& in, TProgressView& progress) {
       }
     }
     progress.StepProgress();
+    ++steps;
   }
   return true;
 }
 
-// Each in its own box, and the run goes on: what the record could not
-// save does not undo what was installed. The run still counts as failed.
-void ReportRecordFailures(TPalmInstaller& in, TProgressView& progress, const std::vector<std::string>& failures) {
+// Each in its own box; then the run is taken back, since a product whose
+// record or entry is missing could not be removed.
+bool ReportRecordFailures(TProgressView& progress, const std::vector<std::string>& failures) {
   for (const std::string& failure : failures) progress.ShowError(failure, "Corvane Error");
-  if (!failures.empty()) in.runFailed = true;
+  return failures.empty();
 }
 
-void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) {
+TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, int& steps) {
   if (!in.javaInstallerFile.empty()) {
     progress.ShowAction("Now installing the Palm Java Conduit engine");
     RunEngineInstaller(in, in.javaInstallerFile, in.javaInstallerHidden);
@@ -76,7 +81,7 @@ void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) 
   }
   progress.ShowAction("Now installing " + in.productName + ".");
   in.WriteLog("progress form: about to install files");
-  if (!InstallFiles(in, progress)) return;
+  if (!InstallFiles(in, progress, steps)) return TRunOutcome::Cancelled;
 
   in.WriteLog("progress form: about to apply registry changes");
   progress.ShowStatus("Applying registry settings... ");
@@ -90,12 +95,13 @@ void RunSteps(TPalmInstaller& in, TProgressView& progress, bool& recordWritten) 
 
   progress.ShowStatus("Applying custom installation additions... ");
   in.WriteLog("progress form: about to execute postInstall exe");
-  RunPostInstallPrograms(in);
+  if (!RunPostInstallPrograms(in, progress)) return TRunOutcome::Cancelled;
 
   in.WriteLog("progress form: generating uninstaller");
-  recordWritten = true;
-  ReportRecordFailures(in, progress, WriteUninstallRecord(in));
+  JournalRecordWriting(in);
+  if (!ReportRecordFailures(progress, WriteUninstallRecord(in))) return TRunOutcome::Failed;
   progress.ShowStatus("Installation Complete");
+  return TRunOutcome::Completed;
 }
 
 }  // namespace
@@ -104,32 +110,25 @@ TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
   // Refused before anything is changed: a relative folder would be made
   // below whatever folder the installer happened to start in.
   CheckRunDestinations(in);
-  bool recordWritten = false;
+  TRunJournalFile journal(in);
+  int steps = 0;
+  TRunOutcome outcome = TRunOutcome::Failed;
   try {
     in.WriteLog("initializing progress form");
     progress.SetProgressRange(static_cast<int>(in.installationFiles.size()));
-    RunSteps(in, progress, recordWritten);
+    outcome = RunSteps(in, progress, steps);
   } catch (...) {
     in.runFailed = true;
-    if (!recordWritten) {
-      // The first failure is the one to report; the record is a best effort
-      // on the way out.
-      try {
-        in.WriteLog("progress form: generating uninstaller");
-      } catch (const std::exception&) {
-        // The log may be what failed; the record matters more.
-      }
-      try {
-        WriteUninstallRecord(in);
-      } catch (const std::exception&) {
-      }
-    }
+    journal.Undo(progress, steps);
     throw;
   }
-  if (recordWritten) return TRunOutcome::Completed;
-  in.WriteLog("progress form: generating uninstaller");
-  ReportRecordFailures(in, progress, WriteUninstallRecord(in));
-  return TRunOutcome::Cancelled;
+  if (outcome == TRunOutcome::Completed) {
+    journal.Finish();
+    return outcome;
+  }
+  if (outcome == TRunOutcome::Failed) in.runFailed = true;
+  journal.Undo(progress, steps);
+  return outcome;
 }
 
 }  // namespace installer

@@ -7,8 +7,10 @@
 
 namespace installer {
 
-// Raises what a step raises; what was changed before is still recorded for
-// removal.
+// A run that a step fails or the person cancels is taken back first
+// (its journal played, see run_undo.h), and then raises what the step
+// raised, or ends Cancelled, or Failed when the record could not be
+// written (told through the view). Only a Completed run leaves a record.
 TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress);
 
 }  // namespace installer

@@ -13,6 +13,7 @@
 #include "installer/path_macros.h"
 #include "installer/source_path.h"
 #include "installer/steps/win32/registry_script.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/conduit_list_key.h"
 #include "installer/system/win32/conduit_registry.h"
 #include "installer/system/win32/file_replace.h"
@@ -132,7 +133,7 @@ private:
 // The keys a script names: its "[KEY]" lines, not its "[-KEY]" deletions.
 // A UTF-16 script (with its byte-order mark) is read through the ANSI code
 // page, as its key names are compared with the registry's.
-std::vector<NewKey> MissingScriptKeys(const std::string& script) {
+std::vector<NewKey> ScriptKeys(const std::string& script) {
   std::string text = script;
   if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
     const std::wstring wide(reinterpret_cast<const wchar_t*>(text.data() + 2), (text.size() - 2) / 2);
@@ -162,9 +163,15 @@ std::vector<NewKey> MissingScriptKeys(const std::string& script) {
     else if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, rootName.c_str(), -1, "HKEY_LOCAL_MACHINE", -1) ==
              CSTR_EQUAL)
       root = HKEY_LOCAL_MACHINE;
-    if (!root) continue;
-    if (const std::optional<NewKey> missing = FirstMissingKey(root, path)) keys.push_back(*missing);
+    if (root) keys.push_back(NewKey{root, path});
   }
+  return keys;
+}
+
+std::vector<NewKey> MissingScriptKeys(const std::vector<NewKey>& named) {
+  std::vector<NewKey> keys;
+  for (const NewKey& key : named)
+    if (const std::optional<NewKey> missing = FirstMissingKey(key.root, key.path)) keys.push_back(*missing);
   return keys;
 }
 
@@ -196,7 +203,12 @@ void ApplyRegistryChanges(TPalmInstaller& in) {
       text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
       CopyFileQuietly(source, script);
     }
-    const std::vector<NewKey> missing = MissingScriptKeys(text);
+    const std::vector<NewKey> named = ScriptKeys(text);
+    const std::vector<NewKey> missing = MissingScriptKeys(named);
+    // The values of the keys that are there already, as they are: an undo
+    // puts them back (the new keys go whole).
+    for (const NewKey& key : named)
+      if (KeyExists(key)) JournalRegistryKey(in, key.root, key.path);
     in.WriteLog("launching regedit");
     // Quoted: a temporary folder with a blank in its path would otherwise
     // import nothing. The editor's exit code tells nothing (it is 0 for a
@@ -212,6 +224,7 @@ void ApplyRegistryChanges(TPalmInstaller& in) {
     const std::size_t first = change.hivePath.find_first_not_of('\\');
     const std::optional<NewKey> missing =
         FirstMissingKey(root.key, first == std::string::npos ? std::string() : change.hivePath.substr(first));
+    JournalRegistryValue(in, root.key, change.hivePath, change.entryName);
     WriteValue(change);
     if (missing) record.Add(*missing);
   }

@@ -14,6 +14,7 @@
 #include "installer/settings_errors.h"
 #include "installer/steps/win32/earlier_installation.h"
 #include "installer/steps/win32/installer_copy.h"
+#include "installer/steps/win32/run_undo.h"
 #include "installer/system/win32/conduit_list_key.h"
 #include "installer/system/win32/conduit_registry.h"
 #include "installer/system/win32/file_replace.h"
@@ -185,6 +186,10 @@ std::vector<std::string> FinishRecord(TPalmInstaller& in) {
   if (AnyConduitToInstall(in) || AnyNotifierRegistered(in)) in.uninstallRecord.AddHotSyncPath(in.hotSyncDirectory);
 
   std::string recordPath = ChooseRecordPath(in.productName);
+  JournalFileBeforeInstalling(in, recordPath);
+  // A reinstall moves its record over the earlier one: an undo puts that
+  // one back.
+  if (earlier && !earlier->recordPath.empty()) JournalFileBeforeInstalling(in, earlier->recordPath);
   std::optional<DWORD> kilobytes;
   try {
     SaveXmlDocumentUtf16(in.uninstallRecord.Document(), recordPath);

@@ -243,6 +243,30 @@ std::string NotesForDisplay(const std::string& notes) {
 
 }  // namespace
 
+TPlaybackResult PlayBackRecord(TPalmInstaller& in, const XmlElement& root, const std::function<void()>& fileRemoved) {
+  Playback play(in);
+  for (const XmlElement& e : root.children)
+    if (Is(e.name, "hotSyncPath")) play.hotSyncFolder = e.text;
+  for (const XmlElement& e : root.children)
+    if (Is(e.name, "unNotify")) play.UnregisterNotifier(AttributeText(e, "deletionPath"));
+  for (const XmlElement& e : root.children)
+    if (Is(e.name, "removeConduit")) play.RemoveConduit(AttributeText(e, "creatorID"));
+  for (const XmlElement& e : root.children)
+    if (Is(e.name, "unRegisterDll")) play.UnregisterServer(AttributeText(e, "dllPath"));
+  for (const XmlElement& e : root.children) {
+    if (!Is(e.name, "deletion")) continue;
+    const std::string type = AttributeText(e, "deletionType");
+    if (Is(type, "File")) {
+      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileDeletion(e));
+      if (fileRemoved) fileRemoved();
+    } else if (Is(type, "RegistryKey")) {
+      DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
+    }
+  }
+  for (const std::string& folder : DeepestFirst(RecordedFolders(root))) play.RemoveFolder(folder);
+  return {play.rebootNeeded, play.conduitHandled};
+}
+
 bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& ui) {
   in.uninstallMessages.clear();
   if (!IsFile(recordPath)) {
@@ -260,24 +284,7 @@ bool Uninstall(TPalmInstaller& in, const std::string& recordPath, TInstallerUi& 
   if (!Is(root.name, "Uncorvane"))
     throw EInstallationError("Unable to read the uninstall record " + recordPath + ": it is no uninstall record");
 
-  Playback play(in);
-  for (const XmlElement& e : root.children)
-    if (Is(e.name, "hotSyncPath")) play.hotSyncFolder = e.text;
-  for (const XmlElement& e : root.children)
-    if (Is(e.name, "unNotify")) play.UnregisterNotifier(AttributeText(e, "deletionPath"));
-  for (const XmlElement& e : root.children)
-    if (Is(e.name, "removeConduit")) play.RemoveConduit(AttributeText(e, "creatorID"));
-  for (const XmlElement& e : root.children)
-    if (Is(e.name, "unRegisterDll")) play.UnregisterServer(AttributeText(e, "dllPath"));
-  for (const XmlElement& e : root.children) {
-    if (!Is(e.name, "deletion")) continue;
-    const std::string type = AttributeText(e, "deletionType");
-    if (Is(type, "File"))
-      play.RemoveFile(AttributeText(e, "deletionPath"), IsSharedFileDeletion(e));
-    else if (Is(type, "RegistryKey"))
-      DeleteRecordedKey(AttributeText(e, "deletionPath"), AttributeText(e, "creatorID"));
-  }
-  for (const std::string& folder : DeepestFirst(RecordedFolders(root))) play.RemoveFolder(folder);
+  const TPlaybackResult play = PlayBackRecord(in, root);
 
   // The copy the installation counted, not the program now running, which
   // may be the distribution's own.

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
+#include <string>
+
 namespace installer {
 
 namespace {
@@ -20,10 +23,8 @@ void HandlePendingMessages() {
   }
 }
 
-}  // namespace
-
-int ExecuteProgram(const std::string& verb, const std::string& file, const std::string& parameters, bool wait,
-                   int showCommand, const std::string& folder) {
+int StartAndWait(const std::string& verb, const std::string& file, const std::string& parameters, bool wait,
+                 int showCommand, const std::string& folder, const std::function<bool()>& keepWaiting) {
   SHELLEXECUTEINFOA start{};
   start.cbSize = sizeof start;
   start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -45,12 +46,28 @@ int ExecuteProgram(const std::string& verb, const std::string& file, const std::
       const DWORD woken = MsgWaitForMultipleObjects(1, &start.hProcess, FALSE, kMessageCheckMs, QS_ALLINPUT);
       if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) break;
       HandlePendingMessages();
+      if (keepWaiting && !keepWaiting()) {
+        CloseHandle(start.hProcess);
+        return kStoppedWaiting;
+      }
     }
     DWORD code = 0;
     result = GetExitCodeProcess(start.hProcess, &code) ? static_cast<int>(code) : -1;
   }
   CloseHandle(start.hProcess);
   return result;
+}
+
+}  // namespace
+
+int ExecuteProgram(const std::string& verb, const std::string& file, const std::string& parameters, bool wait,
+                   int showCommand, const std::string& folder) {
+  return StartAndWait(verb, file, parameters, wait, showCommand, folder, {});
+}
+
+int ExecuteProgram(const std::string& verb, const std::string& file, const std::string& parameters, int showCommand,
+                   const std::string& folder, const std::function<bool()>& keepWaiting) {
+  return StartAndWait(verb, file, parameters, true, showCommand, folder, keepWaiting);
 }
 
 }  // namespace installer

@@ -1,6 +1,7 @@
 #pragma once
 // Starting the programs an installation runs (engine installers, regedit,
 // programs run afterwards, HotSync) through the shell.
+#include <functional>
 #include <string>
 
 namespace installer {
@@ -15,5 +16,14 @@ namespace installer {
 // program cannot be started.
 int ExecuteProgram(const std::string& verb, const std::string& file, const std::string& parameters, bool wait,
                    int showCommand, const std::string& folder);
+
+// Returned when `keepWaiting` ended the wait: the program goes on running.
+inline constexpr int kStoppedWaiting = -2;
+
+// The same, waiting, and asking `keepWaiting` at each wake (after this
+// thread's messages are handled) whether to wait on; false ends the wait
+// at once, without ending the program.
+int ExecuteProgram(const std::string& verb, const std::string& file, const std::string& parameters, int showCommand,
+                   const std::string& folder, const std::function<bool()>& keepWaiting);
 
 }  // namespace installer

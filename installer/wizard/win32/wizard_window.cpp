@@ -522,20 +522,17 @@ void TfrmInstallationWizard::RunProgressPage(const TPageHeading& heading) {
   } catch (const std::exception& failure) {
     running_ = false;
     Report(failure);
-    // Nothing but leaving is left to do; a silent run's hidden window comes
-    // back, or there would be no way to leave.
-    if (hiddenForRun_) {
-      ShowWindow(Handle(), SW_SHOW);
-      hiddenForRun_ = false;
-    }
-    EnableItem(IDC_WIZARD_NEXT, false);
-    EnableItem(IDC_WIZARD_BACK, false);
-    EnableItem(IDCANCEL, true);
-    if (cancelRequested_) Finish(true);
+    StayAfterFailure();
     return;
   }
   running_ = false;
-  if (outcome == TRunOutcome::Cancelled || cancelRequested_) {
+  if (outcome == TRunOutcome::Failed) {
+    StayAfterFailure();  // the run has told why
+    return;
+  }
+  // A Cancel that came after the last point where the run could stop is
+  // too late: the installation is complete.
+  if (outcome == TRunOutcome::Cancelled) {
     Finish(true);
     return;
   }
@@ -545,6 +542,19 @@ void TfrmInstallationWizard::RunProgressPage(const TPageHeading& heading) {
   } else {
     Finish(false);
   }
+}
+
+// The run failed and was taken back: nothing but leaving is left to do; a
+// silent run's hidden window comes back, or there would be no way to leave.
+void TfrmInstallationWizard::StayAfterFailure() {
+  if (hiddenForRun_) {
+    ShowWindow(Handle(), SW_SHOW);
+    hiddenForRun_ = false;
+  }
+  EnableItem(IDC_WIZARD_NEXT, false);
+  EnableItem(IDC_WIZARD_BACK, false);
+  EnableItem(IDCANCEL, true);
+  if (cancelRequested_) Finish(true);
 }
 
 bool TfrmInstallationWizard::OnCommand(int id, int notification) {
@@ -580,6 +590,11 @@ void TfrmInstallationWizard::SetProgressRange(int steps) {
 
 void TfrmInstallationWizard::StepProgress() {
   SendMessageW(GetDlgItem(progress_->Handle(), IDC_PROGRESS_BAR), PBM_STEPIT, 0, 0);
+}
+
+void TfrmInstallationWizard::StepProgressBack() {
+  SendMessageW(GetDlgItem(progress_->Handle(), IDC_PROGRESS_BAR), PBM_DELTAPOS, static_cast<WPARAM>(-1), 0);
+  UpdateWindow(progress_->Handle());
 }
 
 void TfrmInstallationWizard::ShowAction(const std::string& text) {

@@ -68,6 +68,7 @@ public:
   // The progress page's view of the installation run.
   void SetProgressRange(int steps) override;
   void StepProgress() override;
+  void StepProgressBack() override;
   void ShowAction(const std::string& text) override;
   void ShowStatus(const std::string& text) override;
   void ProcessPendingEvents() override;
@@ -95,6 +96,7 @@ private:
   bool CheckPage();
   void Go(const TNavigation& route);
   void RunProgressPage(const TPageHeading& heading);
+  void StayAfterFailure();
   void Finish(bool cancelled);
   void Log(const std::string& line);
   void Report(const std::exception& failure);

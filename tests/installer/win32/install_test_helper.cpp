@@ -45,7 +45,18 @@ int Hold(int argc, char** argv) {
   HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, argv[4]);
   if (file == INVALID_HANDLE_VALUE || !ready || !release) return 91;
   SetEvent(ready);
-  const DWORD waited = WaitForSingleObject(release, 120000);
+  // Its message queue served while it holds, so that it counts as ready
+  // for input to whoever started it and waits for it.
+  const DWORD deadline = GetTickCount() + 120000;
+  DWORD waited = WAIT_TIMEOUT;
+  for (;;) {
+    const DWORD now = GetTickCount();
+    if (static_cast<int>(deadline - now) <= 0) break;
+    waited = MsgWaitForMultipleObjects(1, &release, FALSE, deadline - now, QS_ALLINPUT);
+    if (waited != WAIT_OBJECT_0 + 1) break;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
   CloseHandle(file);
   return waited == WAIT_OBJECT_0 ? 0 : 93;
 }

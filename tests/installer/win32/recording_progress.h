@@ -19,6 +19,7 @@ public:
 
   void SetProgressRange(int steps) override { shown.push_back("range " + std::to_string(steps)); }
   void StepProgress() override { shown.push_back("step"); }
+  void StepProgressBack() override { shown.push_back("back"); }
   void ShowAction(const std::string& text) override { shown.push_back("action " + text); }
   void ShowStatus(const std::string& text) override { shown.push_back("status " + text); }
   void ProcessPendingEvents() override { ++pendingEventCalls; }

@@ -283,7 +283,7 @@ TEST(ExecuteInstallation, ASilentRunThatFailsShowsWhyAndEndsAsFailed) {
   EXPECT_EQ(ui.restarts, 0);
 }
 
-TEST(ExecuteInstallation, ARecordThatCannotBeSavedOrRegisteredIsToldInABoxEachAndTheRunGoesOn) {
+TEST(ExecuteInstallation, ARecordThatCannotBeSavedOrRegisteredIsToldInABoxEachAndTheRunIsTakenBack) {
   // A name longer than a file name and a registry key may be: neither the
   // record nor the programs-list entry can be made (loading refuses such a
   // name; it is set afterwards to reach the writer's own failures).
@@ -299,7 +299,9 @@ TEST(ExecuteInstallation, ARecordThatCannotBeSavedOrRegisteredIsToldInABoxEachAn
   RecordingUi ui;
   const TInstallationOutcome outcome = ExecuteInstallation(in, ui);
   EXPECT_EQ(outcome, TInstallationOutcome::Failed);
-  EXPECT_TRUE(platform::FileExists(folder.File("installed\\a.txt"))) << "the files stay installed";
+  // A product without its record could not be removed: nothing of it stays.
+  EXPECT_FALSE(platform::FileExists(folder.File("installed\\a.txt"))) << "the files stay installed";
+  EXPECT_FALSE(platform::DirectoryExists(folder.File("installed"))) << "the folder the run made stays";
   ASSERT_EQ(ui.boxes.size(), 2u);
   const char* texts[] = {"Unable to save uninstall information", "Unable to write uninstall information to registry"};
   for (std::size_t i = 0; i < 2; ++i) {
@@ -320,7 +322,8 @@ TEST(RunInstallation, AFailureIsRaisedAndMarkedAsFailed) {
     EXPECT_THROW(RunInstallation(in, progress), Exception);
   }
   EXPECT_TRUE(in.runFailed);
-  EXPECT_TRUE(progress.shown.empty()) << "the run ended at its first log line";
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"action Rolling back...", "status Rolling back..."}))
+      << "the run ended at its first log line, and was taken back";
 }
 
 TEST(RunInstallation, TheEngineInstallersRunFromTheInstallersFolderBeforeTheFiles) {

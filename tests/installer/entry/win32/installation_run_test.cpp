@@ -75,16 +75,17 @@ TEST_F(InstallationRun, TextsAndLogLinesInTheirOrder) {
   EXPECT_GE(progress.pendingEventCalls, 1) << "the window is served before each file";
 }
 
-TEST_F(InstallationRun, CancelStopsBeforeTheNextFileAndStillAsksForTheRecord) {
+TEST_F(InstallationRun, CancelStopsBeforeTheNextFileAndTakesTheRunBackWithoutARecord) {
   Load(NothingChosenProduct());
   RecordingProgress progress;
   progress.cancelAtQuestion = 0;
   EXPECT_EQ(RunInstallation(in, progress), TRunOutcome::Cancelled);
-  EXPECT_EQ(progress.shown, (std::vector<std::string>{"range 1", "action Now installing Ventara."}))
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"range 1", "action Now installing Ventara.",
+                                                      "action Rolling back...", "status Rolling back..."}))
       << "no file, no registry change, no program after a Cancel";
   EXPECT_EQ(LogEntries(in.logPath),
             (std::vector<std::string>{"initializing progress form", "progress form: about to install files",
-                                      "progress form: generating uninstaller"}));
+                                      "Rolling back the installation of Ventara"}));
 }
 
 TEST_F(InstallationRun, ASilentRunToItsEndWithTheRestartHandling) {

@@ -1,7 +1,7 @@
 // The installation run over real files: a second file of the same name is
 // not installed, a file in use makes the run ask for a restart, and a run
-// that fails or is cancelled part-way leaves a record that removes what it
-// installed.
+// that fails or is cancelled part-way takes back what it installed and
+// leaves no record, no programs-list entry and no installer copy.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -104,7 +104,14 @@ TEST(RunOverFiles, AFileInUseAsksForARestart) {
   }
 }
 
-TEST(RunOverFiles, ARunThatFailsPartWayLeavesARecordThatRemovesWhatItInstalled) {
+// What a run that ended early leaves of the product: nothing.
+void ExpectNothingOfTheProduct(const install_testing::TestProduct& product) {
+  EXPECT_FALSE(platform::FileExists(product.RecordPath(0))) << "a record of a run that ended early";
+  EXPECT_FALSE(install_testing::KeyExists(HKEY_LOCAL_MACHINE, product.UninstallKey())) << "a programs-list entry";
+  EXPECT_FALSE(platform::FileExists(product.SystemCopy())) << "the installer's copy";
+}
+
+TEST(RunOverFiles, ARunThatFailsPartWayTakesBackWhatItInstalled) {
   install_testing::TestProduct product;
   testing_support::TempDir target;
   // A file where the second file's folder should be: that folder cannot be made.
@@ -120,20 +127,13 @@ TEST(RunOverFiles, ARunThatFailsPartWayLeavesARecordThatRemovesWhatItInstalled) 
   EXPECT_EQ(ExecuteInstallation(in, ui), TInstallationOutcome::Failed);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text.rfind("Unable to install b.txt", 0), 0u) << ui.boxes[0].text;
-  ASSERT_TRUE(platform::FileExists(target.File("done\\a.txt")));
-  ASSERT_TRUE(platform::FileExists(product.RecordPath(0))) << "no record after the failure";
-
-  TPalmInstaller player;
-  player.installerPath = product.SystemCopy();  // as the programs list starts it
-  RecordingUi closing;
-  EXPECT_FALSE(Uninstall(player, product.RecordPath(0), closing));
   EXPECT_FALSE(platform::FileExists(target.File("done\\a.txt")));
   EXPECT_FALSE(platform::DirectoryExists(target.File("done")));
-  ASSERT_FALSE(closing.boxes.empty());
-  EXPECT_EQ(closing.boxes.back().text, "Uninstall Successful.");
+  EXPECT_TRUE(platform::FileExists(target.File("blocked"))) << "what was there before goes too";
+  ExpectNothingOfTheProduct(product);
 }
 
-TEST(RunOverFiles, CancelStopsAfterTheCurrentFileAndKeepsItRemovable) {
+TEST(RunOverFiles, CancelStopsAfterTheCurrentFileAndTakesBackWhatItInstalled) {
   install_testing::TestProduct product;
   testing_support::TempDir target;
   SettingsFolder folder;
@@ -145,16 +145,12 @@ TEST(RunOverFiles, CancelStopsAfterTheCurrentFileAndKeepsItRemovable) {
   RecordingProgress progress;
   progress.cancelAtQuestion = 1;  // Cancel pressed while the first file was installed
   EXPECT_EQ(RunInstallation(in, progress), TRunOutcome::Cancelled);
-  EXPECT_TRUE(platform::FileExists(target.File("one\\a.txt")));
+  EXPECT_TRUE(Contains(progress.shown, "status Installing a.txt... ")) << "the first file was not installed";
+  EXPECT_FALSE(platform::DirectoryExists(target.File("one")));
   EXPECT_FALSE(platform::DirectoryExists(target.File("two")));
   EXPECT_FALSE(Contains(progress.shown, "status Applying registry settings... "));
-  ASSERT_TRUE(platform::FileExists(product.RecordPath(0))) << "what was installed cannot be removed";
-
-  TPalmInstaller player;
-  player.installerPath = product.SystemCopy();
-  RecordingUi closing;
-  Uninstall(player, product.RecordPath(0), closing);
-  EXPECT_FALSE(platform::FileExists(target.File("one\\a.txt")));
+  EXPECT_TRUE(Contains(progress.shown, "status Rolling back..."));
+  ExpectNothingOfTheProduct(product);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "tests/installer/steps/win32/steps_fixture.h"
 #include "tests/installer/win32/helper_process.h"
+#include "tests/installer/win32/recording_progress.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,6 +43,7 @@ protected:
     install_testing::LogTo(in_, temp_.Path());
     in_.installationFiles.reserve(16);  // AddProgram's references stay good
   }
+  install_testing::RecordingProgress progress_;
   // A program run after installation that records into `record`.
   TPalmInstallerFile& AddProgram(const std::string& fileName, const std::string& record,
                                  const std::string& extraParameters) {
@@ -80,7 +82,7 @@ TEST_F(PostInstallPrograms, RunFromTheInstallersFolderOrTheExpandedDestination) 
   CreateDirectoryA(in_.hotSyncDirectory.c_str(), nullptr);
   CopyProgram(HelperPath(), in_.hotSyncDirectory + "\\hs.exe");
 
-  RunPostInstallPrograms(in_);
+  EXPECT_TRUE(RunPostInstallPrograms(in_, progress_));
   EXPECT_EQ(RecordedArguments("from installer.txt"), (std::vector<std::string>{"here"}));
   EXPECT_EQ(RecordedArguments("installed.txt"), (std::vector<std::string>{"there"}));
   EXPECT_EQ(RecordedArguments("hotsync.txt"), (std::vector<std::string>{"beside", "HotSync"}));
@@ -99,7 +101,7 @@ TEST_F(PostInstallPrograms, PlaceholdersBecomeTheChosenUsersAndTheHotSyncFolder)
   AddUser(petrov, 0);
   AddUser("Smith", 3);
 
-  RunPostInstallPrograms(in_);
+  EXPECT_TRUE(RunPostInstallPrograms(in_, progress_));
   const std::string both = petrov + ",Smith";
   EXPECT_EQ(RecordedArguments("users.txt"), (std::vector<std::string>{both, in_.hotSyncDirectory, both + "x"}));
   // Built afresh for each program: the same two names, never more.
@@ -110,7 +112,7 @@ TEST_F(PostInstallPrograms, WithNoUserChosenTheUserListIsEmpty) {
   TPalmInstallerFile& program = AddProgram("after.exe", "nobody.txt", "\"{?username?}\" end");
   program.executeOnly = true;
   CopyProgram(HelperPath(), in_.sourceFolder + "after.exe");
-  RunPostInstallPrograms(in_);
+  EXPECT_TRUE(RunPostInstallPrograms(in_, progress_));
   EXPECT_EQ(RecordedArguments("nobody.txt"), (std::vector<std::string>{"", "end"}));
 }
 
@@ -144,7 +146,7 @@ TEST_F(PostInstallPrograms, OnlyProgramsOfChosenFeaturesRun) {
     in_.installerUsers[0].fileChoices[i] = cases[i].firstUser;
     in_.installerUsers[1].fileChoices[i] = cases[i].secondUser;
   }
-  RunPostInstallPrograms(in_);
+  EXPECT_TRUE(RunPostInstallPrograms(in_, progress_));
   for (const Case& c : cases)
     EXPECT_EQ(platform::FileExists(temp_.File(c.record)), c.runs) << c.record;
   EXPECT_FALSE(platform::FileExists(temp_.File("not marked.txt")));
@@ -156,8 +158,37 @@ TEST_F(PostInstallPrograms, AProgramThatCannotStartIsPassedOver) {
   TPalmInstallerFile& present = AddProgram("after.exe", "present.txt", "next");
   present.executeOnly = true;
   CopyProgram(HelperPath(), in_.sourceFolder + "after.exe");
-  RunPostInstallPrograms(in_);
+  EXPECT_TRUE(RunPostInstallPrograms(in_, progress_));
   EXPECT_EQ(RecordedArguments("present.txt"), (std::vector<std::string>{"next"}));
+}
+
+// Cancel while a program runs: the run stops waiting for it (the program
+// goes on; it is not ours to end), starts no later program, and the
+// journal says that the program ran.
+TEST_F(PostInstallPrograms, CancelEndsTheWaitAndStartsNoLaterProgram) {
+  install_testing::NamedEvent ready, release;
+  const std::string held = temp_.File("held.txt");
+  testing_support::WriteBytes(held, "held");
+  TPalmInstallerFile waiting;
+  waiting.fileName = "after.exe";
+  waiting.executeOnly = true;
+  waiting.executeAfterInstallation = true;
+  waiting.executeParameters = "hold \"" + held + "\" " + ready.Name() + " " + release.Name();
+  in_.installationFiles.push_back(std::move(waiting));
+  TPalmInstallerFile& later = AddProgram("after.exe", "later.txt", "later");
+  later.executeOnly = true;
+  CopyProgram(HelperPath(), in_.sourceFolder + "after.exe");
+  in_.runJournal.Start(nullptr);
+
+  progress_.cancelAtQuestion = 0;
+  EXPECT_FALSE(RunPostInstallPrograms(in_, progress_));
+  EXPECT_TRUE(ready.WaitSet()) << "the program was not started";
+  EXPECT_FALSE(platform::FileExists(temp_.File("later.txt"))) << "a program after the Cancel was started";
+  EXPECT_NE(in_.runJournal.Elements().find("the program " + in_.sourceFolder + "after.exe ran after the installation"),
+            std::string::npos)
+      << in_.runJournal.Elements();
+  in_.runJournal.Stop();
+  release.Set();
 }
 
 }  // namespace

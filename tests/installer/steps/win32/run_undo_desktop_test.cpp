@@ -1,0 +1,60 @@
+// Taking back a run over a Palm Desktop stand-in: the conduit and the
+// notifier it registered are unregistered, their files go, and a file it
+// handed to a handheld's queue, which the Palm Desktop owns from then on,
+// is logged as not undone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "installer/corvane_types.h"
+#include "installer/steps/win32/install_file.h"
+#include "installer/steps/win32/run_undo.h"
+#include "palm/desktop/desktop_state.h"
+#include "platform/file.h"
+#include "tests/installer/steps/win32/desktop_installation_fixture.h"
+#include "tests/installer/win32/recording_progress.h"
+
+namespace installer {
+namespace {
+
+using install_testing::DesktopInstallation;
+using install_testing::DesktopPerson;
+
+TEST_F(DesktopInstallation, ARegisteredConduitAndNotifierAreTakenBackAndAQueuedFileIsLogged) {
+  StartDesktop({DesktopPerson("Anna", 1001)});
+  in.productName = "Ventara undo " + std::to_string(GetCurrentProcessId());
+  const std::string creator = UniqueCreatorText();
+  const std::string library = "cond" + creator + ".dll";
+  const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
+  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
+  in.installationFiles[conduitFile].conduit->fileName = library;
+  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  const std::size_t notifierFile = AddFile("notify" + creator + ".dll", place.Path());
+  in.installationFiles[notifierFile].registerAsNotifier = true;
+  const std::size_t handheldFile = AddFile("prices.pdb", "$PALM_DEVICE");
+  const std::string notifier = place.File("notify" + creator + ".dll");
+  ASSERT_TRUE(in.canRegisterNotifiers);
+
+  {
+    TRunJournalFile journal(in);
+    for (std::size_t file : {conduitFile, notifierFile, handheldFile}) InstallFileForUser(in, file, 0);
+    ASSERT_TRUE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));
+    ASSERT_EQ(in.palm.NmFind(notifier.c_str()), palm_desktop::kOk);
+    install_testing::RecordingProgress progress;
+    journal.Undo(progress, 3);
+  }
+  EXPECT_FALSE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));
+  EXPECT_NE(in.palm.NmFind(notifier.c_str()), palm_desktop::kOk);
+  EXPECT_FALSE(platform::FileExists(place.File(library)));
+  EXPECT_FALSE(platform::FileExists(notifier));
+  const std::vector<std::string> log = LogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Not undone: prices.pdb was queued for the handheld of Anna"), log.end());
+  EXPECT_EQ(palm_desktop::QueuedFiles(DesktopUser(0), std::nullopt), std::vector<std::string>{"prices.pdb"})
+      << "the queue is the Palm Desktop's";
+}
+
+}  // namespace
+}  // namespace installer
