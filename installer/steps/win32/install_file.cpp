@@ -97,10 +97,7 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
                              (reason ? platform::SystemErrorText(static_cast<int>(reason))
                                      : std::string("the file could not be copied")));
   }
-  if (result == kFileDeferred) {
-    in.rebootNeeded = true;
-    JournalNotUndone(in, target + " is replaced at the next restart");
-  }
+  if (result == kFileDeferred) in.rebootNeeded = true;
   placed.shared ? in.uninstallRecord.AddSharedFileDeletion(target) : in.uninstallRecord.AddFileDeletion(target);
   return target;
 }

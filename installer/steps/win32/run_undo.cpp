@@ -16,6 +16,7 @@
 #include "installer/steps/win32/installer_copy.h"
 #include "installer/steps/win32/kept_state.h"
 #include "installer/steps/win32/uninstaller.h"
+#include "installer/system/win32/pending_file_operations.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
 #include "installer/xml_document.h"
@@ -107,6 +108,26 @@ int FileElements(const XmlElement& root) {
 // the undo logs say what stays.
 void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& progress, int stepsDone) {
   in.uninstallMessages.clear();
+  const auto samePath = [](const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+  };
+  const auto isFileDeletion = [](const XmlElement& e) {
+    return platform::EqualsIgnoringAsciiCase(e.name, "deletion") &&
+           platform::EqualsIgnoringAsciiCase(Attr(e, "deletionType"), "File");
+  };
+  const auto isKeptFile = [](const XmlElement& e) { return platform::EqualsIgnoringAsciiCase(e.name, "keptFile"); };
+  // A file the run could only replace at the next restart (a program held
+  // it) was never changed: taking that replacement off the list leaves it
+  // as it was, with no restart needed.
+  std::vector<std::string> untouched;
+  for (const XmlElement& e : root.children)
+    if (isFileDeletion(e) && CancelPendingReplacements(Attr(e, "deletionPath"))) {
+      untouched.push_back(Attr(e, "deletionPath"));
+      LogQuietly(in, "Taken back: the replacement of " + untouched.back() + " waiting for the next restart");
+    }
+  const auto isUntouched = [&](const std::string& path) {
+    return std::any_of(untouched.begin(), untouched.end(), [&](const std::string& u) { return samePath(u, path); });
+  };
   // A file put back already (an undo that was itself killed) is the one
   // that was there before: it must not go as the run's own.
   XmlElement made = root;
@@ -115,11 +136,9 @@ void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& 
     bool restored = false;
     if (platform::EqualsIgnoringAsciiCase(e.name, "deletion"))
       for (const XmlElement& k : root.children)
-        restored = restored || (platform::EqualsIgnoringAsciiCase(k.name, "keptFile") &&
-                                CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, Attr(k, "path").c_str(), -1,
-                                               Attr(e, "deletionPath").c_str(), -1) == CSTR_EQUAL &&
+        restored = restored || (isKeptFile(k) && samePath(Attr(k, "path"), Attr(e, "deletionPath")) &&
                                 GetFileAttributesA(Attr(k, "kept").c_str()) == INVALID_FILE_ATTRIBUTES);
-    if (!restored) made.children.push_back(e);
+    if (!restored && !(isFileDeletion(e) && isUntouched(Attr(e, "deletionPath")))) made.children.push_back(e);
   }
   BarGoingBack bar(progress, stepsDone, FileElements(made));
   try {
@@ -128,6 +147,12 @@ void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& 
     LogQuietly(in, std::string("Undo: ") + e.what());
   }
   for (auto e = root.children.rbegin(); e != root.children.rend(); ++e) {
+    if (isKeptFile(*e) && isUntouched(Attr(*e, "path"))) {
+      // Its copy is the file as it still is.
+      SetFileAttributesA(Attr(*e, "kept").c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(Attr(*e, "kept").c_str());
+      continue;
+    }
     PutBack(*e, [&in](const std::string& line) { LogQuietly(in, line); });
   }
   for (const XmlElement& e : root.children)

@@ -291,11 +291,12 @@ TEST(RunUndo, TheBarGoesBackAsTheFilesGoAndWhatCannotBeUndoneIsLogged) {
 // deleting it fails as well: the undo leaves putting it back to the
 // restart too, after the replacement and the deletion, so that the file
 // that was there is what the restart leaves.
-TEST(RunUndo, AHeldFileItReplacedIsPutBackAtTheNextRestart) {
+TEST(RunUndo, AHeldFileWhoseReplacementWaitsForTheRestartIsLeftAsItWas) {
   install_testing::PendingRenamesLock lock;
   UndoBench bench;
   kCases[1].before(bench);
   const std::string target = bench.place.File("old\\a.bin");
+  const Listing before = bench.Take();
   std::vector<install_testing::PendingRename> pending;
   {
     install_testing::FileHolder holder(target);
@@ -306,23 +307,17 @@ TEST(RunUndo, AHeldFileItReplacedIsPutBackAtTheNextRestart) {
     journal.Undo(progress, 0);
     pending = install_testing::PendingRenames();
   }
-  EXPECT_EQ(Bytes(target), "the bytes that were there") << "the held file changed now";
-  std::vector<install_testing::PendingRename> ours;
-  for (const install_testing::PendingRename& rename : pending)
-    if (lstrcmpiA(rename.to.c_str(), target.c_str()) == 0 || lstrcmpiA(rename.from.c_str(), target.c_str()) == 0)
-      ours.push_back(rename);
-  ASSERT_FALSE(ours.empty());
-  EXPECT_EQ(lstrcmpiA(ours.back().to.c_str(), target.c_str()), 0) << "the last change at the restart is not putting it back";
-  const std::string kept = ours.back().from;
-  EXPECT_EQ(Bytes(kept), "the bytes that were there") << kept;
+  EXPECT_EQ(Bytes(target), "the bytes that were there");
+  for (const install_testing::PendingRename& rename : pending) {
+    EXPECT_NE(lstrcmpiA(rename.to.c_str(), target.c_str()), 0) << rename.from << " still moves over it at the restart";
+    EXPECT_NE(lstrcmpiA(rename.from.c_str(), target.c_str()), 0) << "it still goes at the restart";
+  }
+  // No staged copy and no kept copy stay beside it.
+  EXPECT_EQ(bench.Changed(before), std::vector<std::string>{});
   const std::vector<std::string> log = install_testing::LogEntries(bench.in);
-  EXPECT_NE(std::find(log.begin(), log.end(), "Not undone: " + target + " is replaced at the next restart"), log.end());
-  EXPECT_NE(std::find_if(log.begin(), log.end(),
-                         [&](const std::string& line) { return line.rfind("Put back at the next restart: " + target, 0) == 0; }),
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Taken back: the replacement of " + target + " waiting for the next restart"),
             log.end());
-  for (const install_testing::PendingRename& rename : ours) install_testing::ForgetPendingRenames(rename.from);
-  SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(kept.c_str());
 }
 
 // A killed run leaves its journal as it stood, perhaps ending within an
