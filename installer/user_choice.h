@@ -13,14 +13,13 @@ namespace installer {
 // names "$PALMUSERDIR": the installation is for HotSync users.
 bool NeedsHotSyncUsers(const TPalmInstaller& in);
 
-// Every HotSync user with the default choices, as the wizard's silent route
-// chooses them: a file meant only for a card is left in handheld memory.
+// Every HotSync user with the default choices.
 void ChooseEveryUser(TPalmInstaller& in);
 
-// Every HotSync user as a silent run chooses them: besides, a file meant
-// only for a card goes to the user's first card (as the wizard offers it
-// first), since it must never fill the handheld's memory while a card is
-// there.
+// Every HotSync user as a silent run, or the wizard's silent route, chooses
+// them: besides, a file meant only for a card goes to the user's first card
+// (as the wizard offers it first), since it must never fill the handheld's
+// memory while a card is there.
 void ChooseEveryUserCardFilesOnFirstCard(TPalmInstaller& in);
 
 // The first HotSync user alone; nobody without users.

@@ -383,7 +383,7 @@ void TfrmInstallationWizard::Go(const TNavigation& route) {
       case TWizardAction::None:
         break;
       case TWizardAction::ChooseAllUsers:
-        ChooseEveryUser(*in_);
+        ChooseEveryUserCardFilesOnFirstCard(*in_);
         break;
       case TWizardAction::ChooseFirstUser:
         Log("one user");

@@ -96,9 +96,10 @@ public:
       listing.insert(part.begin(), part.end());
     for (int n = 0; n < 3; ++n)
       if (platform::FileExists(product.RecordPath(n)))
-        listing.insert("record " + std::to_string(n) + " " + Bytes(product.RecordPath(n)));
-    if (platform::FileExists(SharedFile())) listing.insert("shared " + Bytes(SharedFile()));
-    if (platform::FileExists(product.SystemCopy())) listing.insert("copy " + Bytes(product.SystemCopy()));
+        listing.insert("record " + product.RecordPath(n) + " " + Bytes(product.RecordPath(n)));
+    if (platform::FileExists(SharedFile())) listing.insert("shared " + SharedFile() + " " + Bytes(SharedFile()));
+    if (platform::FileExists(product.SystemCopy()))
+      listing.insert("copy " + product.SystemCopy() + " " + Bytes(product.SystemCopy()));
     return listing;
   }
   // A library of the product's own name in the system folder, whose files
@@ -106,7 +107,7 @@ public:
   std::string SharedFile() const { return WithOneTrailingBackslash(GetSystemFolder()) + product.Name() + ".dll"; }
   std::vector<std::string> Changed(const Listing& before) const {
     return testing_support::Differences(before, Take(),
-                                        {place.Path(), key, product.Name(), product.SystemCopy(), "record", "copy", "shared"});
+                                        {place.Path(), key, product.Name(), product.SystemCopy()});
   }
 
   install_testing::TestProduct product;

@@ -218,6 +218,29 @@ TEST_F(WizardCardsTest, ForcedCardFileIsLeftOutForAUserWithoutCards) {
   EXPECT_EQ(recorded.users[1].fileChoices[0], -1);
 }
 
+// A silent installation that shows its message first chooses every user
+// as the silent run does: a file meant only for a card goes to each
+// user's first card, never into the handheld's memory.
+TEST_F(WizardCardsTest, TheSilentRouteAfterItsMessagePutsACardOnlyFileOnTheFirstCard) {
+  AddHandheldProduct(0);
+  in.installationFiles[0].forceCardInstallation = true;
+  in.installationFiles[0].ungrouped = true;  // chosen by default
+  UsePalmDesktop({kIvan, kOlga});
+  in.preInstallMessageFile = dir.File("before.txt");
+  testing_support::WriteBytes(in.preInstallMessageFile, "Before");
+  in.silentMode = true;
+  in.silentShowPreInstallMessage = true;
+  Open(TWizardStart::Welcome);
+  ASSERT_EQ(Page(), P::PreInstallMessage);
+  Next();
+  ASSERT_EQ(recorded.users.size(), 2u);
+  for (std::size_t user = 0; user < 2; ++user) {
+    EXPECT_EQ(recorded.users[user].fileChoices[0], 1);
+    EXPECT_EQ(ProgramSlot(user), static_cast<std::int16_t>(ListCards(in, recorded.users[user].userIndex).at(0).slot))
+        << recorded.users[user].userName;
+  }
+}
+
 // One installation through the pages with the real run: each user's
 // choices reach that user's install queues, a card choice the card's queue.
 // The programs-list key's record path, from its command line
