@@ -32,8 +32,10 @@ bool IsSharedFolder(const std::string& folder, const std::string& hotSyncFolder)
 
 PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target) {
   const bool existed = platform::FileExists(target);
-  const std::optional<FileVersion> offered = FindFileVersionNumbers(source);
-  const std::optional<FileVersion> installed = offered && existed ? FindFileVersionNumbers(target) : std::nullopt;
+  // Versions are read only where a file is there to compare with: a first
+  // installation reads none.
+  const std::optional<FileVersion> offered = existed ? FindFileVersionNumbers(source) : std::nullopt;
+  const std::optional<FileVersion> installed = offered ? FindFileVersionNumbers(target) : std::nullopt;
   const bool keep = KeepsInstalledVersion(offered, installed);
   if (keep)
     in.WriteLog("Keeping " + target + ": its version " + VersionText(*installed) + " is newer than version " +
