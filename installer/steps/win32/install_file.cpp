@@ -213,6 +213,7 @@ void InstallFileForUser(TPalmInstaller& in, std::size_t fileIndex, std::size_t u
   if (TConduitSettings* conduit = file.conduit.get()) {
     conduit->fileName = target;
     in.WriteLog("Registering " + file.fileName + " as conduit");
+    JournalConduitRegistration(in, conduit->creatorID);
     RegisterConduit(in, *conduit);
     in.uninstallRecord.AddConduitRemoval(target, conduit->creatorID);
   }

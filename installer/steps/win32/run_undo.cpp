@@ -5,17 +5,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "installer/conduit_registry_error.h"
 #include "installer/corvane_types.h"
 #include "installer/installation_error.h"
 #include "installer/path_macros.h"
 #include "installer/run_journal.h"
+#include "installer/steps/creator_id.h"
 #include "installer/steps/win32/installer_copy.h"
 #include "installer/steps/win32/kept_state.h"
 #include "installer/steps/win32/uninstaller.h"
+#include "installer/system/win32/conduit_list_key.h"
+#include "installer/system/win32/conduit_registry.h"
 #include "installer/system/win32/pending_file_operations.h"
 #include "installer/system/win32/system_folders.h"
 #include "installer/uninstall_elements.h"
@@ -257,6 +262,20 @@ void JournalRegistryValue(TPalmInstaller& in, HKEY root, const std::string& key,
 
 void JournalRegistryKey(TPalmInstaller& in, HKEY root, const std::string& key) {
   if (in.runJournal.Active()) in.runJournal.Add(KeepRegistryKey(root, key));
+}
+
+void JournalConduitRegistration(TPalmInstaller& in, const std::string& creatorID) {
+  if (!in.runJournal.Active()) return;
+  const std::optional<palm_desktop::CreatorId> creator = ParseCreatorId(creatorID);
+  if (!creator) return;
+  std::string list;
+  try {
+    list = ConduitListKeyPath(in.hotSyncDirectory);
+  } catch (const EConduitRegistryError&) {
+    return;  // then the registration fails on its own, and there is nothing to keep
+  }
+  const std::string key = FindCreatorRegistryKey(list, *creator);
+  if (!key.empty()) JournalRegistryKey(in, HKEY_CURRENT_USER, key);
 }
 
 void JournalSharedCount(TPalmInstaller& in, const std::string& path) {

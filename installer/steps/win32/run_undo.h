@@ -31,6 +31,10 @@ void JournalFileBeforeInstalling(TPalmInstaller& in, const std::string& path);
 // writes them.
 void JournalRegistryValue(TPalmInstaller& in, HKEY root, const std::string& key, const std::string& name);
 void JournalRegistryKey(TPalmInstaller& in, HKEY root, const std::string& key);
+// The Conduit Manager's registration of `creatorID` as it is before the
+// run registers its conduit (a reinstall finds the earlier one there): the
+// undo, which removes the run's registration, puts that one back.
+void JournalConduitRegistration(TPalmInstaller& in, const std::string& creatorID);
 // A file's shared count (under SharedDLLs) as it is before the run counts
 // the file.
 void JournalSharedCount(TPalmInstaller& in, const std::string& path);

@@ -2,6 +2,7 @@
 // Finding the Conduit Manager's own registry key for an installed conduit,
 // so that the uninstall record can name it and registry scripts can write
 // below it.
+#include <cstdint>
 #include <string>
 
 namespace installer {
@@ -25,5 +26,10 @@ enum ConduitKeyKind : int {
 // EConduitRegistryError "Problem Finding Registry Key" when the key cannot
 // be opened.
 std::string FindConduitRegistryKey(const std::string& keyPath, const std::string& fileName, int kind);
+
+// The key of the conduit registered for `creator` (its DWORD value
+// "Creator"), below the same list and named the same way; empty when none
+// is or the list cannot be opened.
+std::string FindCreatorRegistryKey(const std::string& keyPath, std::uint32_t creator);
 
 }  // namespace installer

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,43 @@ TEST_F(DesktopInstallation, ARegisteredConduitAndNotifierAreTakenBackAndAQueuedF
   EXPECT_NE(std::find(log.begin(), log.end(), "Not undone: prices.pdb was queued for the handheld of Anna"), log.end());
   EXPECT_EQ(palm_desktop::QueuedFiles(DesktopUser(0), std::nullopt), std::vector<std::string>{"prices.pdb"})
       << "the queue is the Palm Desktop's";
+}
+
+// A reinstall registers its conduit over the earlier installation's
+// registration of the same creator: taking the run back removes the run's
+// registration and puts the earlier one back as it was, under its own key.
+TEST_F(DesktopInstallation, AConduitRegisteredBeforeIsRegisteredAgainAsItWas) {
+  StartDesktop({DesktopPerson("Anna", 1001)});
+  in.productName = "Ventara undo " + std::to_string(GetCurrentProcessId());
+  const std::string creator = UniqueCreatorText();
+  const palm_desktop::CreatorId id = palm_desktop::CreatorFromText(creator);
+  const std::string earlier = place.File("earlier\\cond" + creator + ".dll");
+  ASSERT_EQ(in.palm.CmInstallCreator(id, 1), palm_desktop::kOk);
+  ASSERT_EQ(in.palm.CmSetCreatorName(id, earlier.c_str()), palm_desktop::kOk);
+  ASSERT_EQ(in.palm.CmSetCreatorPriority(id, 4), palm_desktop::kOk);
+  const std::optional<palm_desktop::Conduit> before = palm_desktop::FindConduit(id);
+  ASSERT_TRUE(before);
+
+  const std::string library = "cond" + creator + ".dll";
+  const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
+  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
+  in.installationFiles[conduitFile].conduit->fileName = library;
+  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  in.installationFiles[conduitFile].conduit->priority = 2;
+  {
+    TRunJournalFile journal(in);
+    InstallFileForUser(in, conduitFile, 0);
+    ASSERT_EQ(palm_desktop::FindConduit(id)->texts.at("conduit"), place.File(library));
+    install_testing::RecordingProgress progress;
+    journal.Undo(progress, 1);
+  }
+  const std::optional<palm_desktop::Conduit> after = palm_desktop::FindConduit(id);
+  ASSERT_TRUE(after) << "the earlier registration is gone";
+  EXPECT_EQ(after->key, before->key);
+  EXPECT_EQ(after->texts, before->texts);
+  EXPECT_EQ(after->priority, 4u);
+  EXPECT_EQ(after->type, before->type);
+  EXPECT_FALSE(platform::FileExists(place.File(library)));
 }
 
 }  // namespace
