@@ -42,8 +42,13 @@ void RunEngineInstaller(TPalmInstaller& in, const std::string& file, bool hidden
                  in.sourceFolder);
 }
 
-// False when the person cancelled between two files. `steps` counts the
-// bar's steps taken.
+// How far a run got, for its undo.
+struct RunReach {
+  int steps = 0;                  // the bar's steps taken
+  bool hotSyncRestarted = false;  // HotSync has loaded the run's conduits
+};
+
+// False when the person cancelled between two files.
 bool InstallFiles(TPalmInstaller& in, TProgressView& progress, int& steps) {
   for (const TPlannedFile& step : PlanFileInstallation(in, FoldFileName)) {
     progress.ProcessPendingEvents();
@@ -70,7 +75,7 @@ bool ReportRecordFailures(TProgressView& progress, const std::vector<std::string
   return failures.empty();
 }
 
-TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, int& steps) {
+TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, RunReach& reach) {
   if (!in.javaInstallerFile.empty()) {
     progress.ShowAction("Now installing the Palm Java Conduit engine");
     RunEngineInstaller(in, in.javaInstallerFile, in.javaInstallerHidden);
@@ -81,7 +86,7 @@ TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, int& steps) {
   }
   progress.ShowAction("Now installing " + in.productName + ".");
   in.WriteLog("progress form: about to install files");
-  if (!InstallFiles(in, progress, steps)) return TRunOutcome::Cancelled;
+  if (!InstallFiles(in, progress, reach.steps)) return TRunOutcome::Cancelled;
 
   in.WriteLog("progress form: about to apply registry changes");
   progress.ShowStatus("Applying registry settings... ");
@@ -91,6 +96,7 @@ TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, int& steps) {
     in.WriteLog("progress form: about to restart HotSync");
     progress.ShowStatus("Restarting HotSync");
     RestartHotSync(in);
+    reach.hotSyncRestarted = true;
   }
 
   progress.ShowStatus("Applying custom installation additions... ");
@@ -104,6 +110,22 @@ TRunOutcome RunSteps(TPalmInstaller& in, TProgressView& progress, int& steps) {
   return TRunOutcome::Completed;
 }
 
+// The run taken back; a HotSync that loaded the run's conduits is
+// restarted again, so that it lets go of the conduits the undo removed.
+void TakeBack(TPalmInstaller& in, TProgressView& progress, TRunJournalFile& journal, const RunReach& reach) {
+  journal.Undo(progress, reach.steps);
+  if (!reach.hotSyncRestarted) return;
+  try {
+    progress.ShowStatus("Restarting HotSync");
+    RestartHotSync(in);
+  } catch (const std::exception& e) {
+    try {
+      in.WriteLog(std::string("Undo: HotSync could not be restarted: ") + e.what());
+    } catch (const std::exception&) {
+    }
+  }
+}
+
 }  // namespace
 
 TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
@@ -111,15 +133,15 @@ TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
   // below whatever folder the installer happened to start in.
   CheckRunDestinations(in);
   TRunJournalFile journal(in);
-  int steps = 0;
+  RunReach reach;
   TRunOutcome outcome = TRunOutcome::Failed;
   try {
     in.WriteLog("initializing progress form");
     progress.SetProgressRange(static_cast<int>(in.installationFiles.size()));
-    outcome = RunSteps(in, progress, steps);
+    outcome = RunSteps(in, progress, reach);
   } catch (...) {
     in.runFailed = true;
-    journal.Undo(progress, steps);
+    TakeBack(in, progress, journal, reach);
     throw;
   }
   if (outcome == TRunOutcome::Completed) {
@@ -127,7 +149,7 @@ TRunOutcome RunInstallation(TPalmInstaller& in, TProgressView& progress) {
     return outcome;
   }
   if (outcome == TRunOutcome::Failed) in.runFailed = true;
-  journal.Undo(progress, steps);
+  TakeBack(in, progress, journal, reach);
   return outcome;
 }
 

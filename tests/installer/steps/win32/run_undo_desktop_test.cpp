@@ -12,11 +12,14 @@
 
 #include "installer/corvane_types.h"
 #include "installer/steps/win32/install_file.h"
+#include "installer/steps/win32/installation_run.h"
 #include "installer/steps/win32/run_undo.h"
 #include "palm/desktop/desktop_state.h"
 #include "platform/file.h"
 #include "tests/installer/steps/win32/desktop_installation_fixture.h"
+#include "tests/installer/win32/helper_process.h"
 #include "tests/installer/win32/recording_progress.h"
+#include "tests/support/file_bytes.h"
 
 namespace installer {
 namespace {
@@ -92,6 +95,50 @@ TEST_F(DesktopInstallation, AConduitRegisteredBeforeIsRegisteredAgainAsItWas) {
   EXPECT_EQ(after->priority, 4u);
   EXPECT_EQ(after->type, before->type);
   EXPECT_FALSE(platform::FileExists(place.File(library)));
+}
+
+// A run cancelled after it restarted HotSync for its conduit (while it
+// waits for its post-install program): the undo removes the conduit and
+// restarts HotSync again, so that HotSync lets go of it.
+TEST_F(DesktopInstallation, AnUndoAfterHotSyncLoadedTheConduitRestartsHotSyncAgain) {
+  StartDesktop({DesktopPerson("Anna", 1001)});
+  in.productName = "Ventara undo " + std::to_string(GetCurrentProcessId());
+  const std::string creator = UniqueCreatorText();
+  const std::string library = "cond" + creator + ".dll";
+  const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
+  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
+  in.installationFiles[conduitFile].conduit->fileName = library;
+  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  install_testing::NamedEvent ready, release;
+  const std::string held = place.File("held.txt");
+  testing_support::WriteBytes(held, "held");
+  TPalmInstallerFile waiting;
+  waiting.fileName = "after.exe";
+  waiting.executeOnly = true;
+  waiting.executeAfterInstallation = true;
+  waiting.executeParameters = "hold \"" + held + "\" " + ready.Name() + " " + release.Name();
+  in.installationFiles.push_back(std::move(waiting));
+  for (TInstallerUser& user : in.installerUsers) {
+    user.fileChoices.resize(in.installationFiles.size(), 1);
+    user.fileSlots.resize(in.installationFiles.size(), -1);
+  }
+  ASSERT_TRUE(CopyFileA(install_testing::HelperPath().c_str(), (in.sourceFolder + "after.exe").c_str(), FALSE));
+
+  // Cancel comes once the program has started.
+  struct CancelWhenReady : install_testing::RecordingProgress {
+    explicit CancelWhenReady(const install_testing::NamedEvent& e) : started(e) {}
+    bool CancelRequested() override { return started.WaitSet(0); }
+    const install_testing::NamedEvent& started;
+  } progress(ready);
+  const std::uint32_t before = palm_desktop::ReadDesktop().restartRequests;
+  EXPECT_EQ(RunInstallation(in, progress), TRunOutcome::Cancelled);
+  release.Set();
+  EXPECT_FALSE(palm_desktop::FindConduit(palm_desktop::CreatorFromText(creator)));
+  EXPECT_EQ(palm_desktop::ReadDesktop().restartRequests, before + 2) << "once for the run, once after its undo";
+  const std::vector<std::string>& shown = progress.shown;
+  const auto rolling = std::find(shown.begin(), shown.end(), "status Rolling back...");
+  ASSERT_NE(rolling, shown.end());
+  EXPECT_NE(std::find(rolling, shown.end(), "status Restarting HotSync"), shown.end());
 }
 
 }  // namespace
