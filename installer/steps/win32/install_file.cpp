@@ -87,9 +87,13 @@ std::string InstallToFolder(TPalmInstaller& in, const TPalmInstallerFile& file, 
   }
   in.WriteLog("Installing " + file.fileName + " to " + folder);
   const std::string target = platform::WithTrailingSeparator(folder) + file.fileName;
-  JournalFileBeforeInstalling(in, target);
   if (IsSharedFolder(folder, in.hotSyncDirectory)) JournalSharedCount(in, target);
-  const PlacedPayloadFile placed = PlacePayloadFile(in, file.sourcePath, target);
+  // A newer file kept is still copied aside: the record names it, and an
+  // undo must find it as it was. One replaced is moved aside, which costs
+  // no copy of its bytes.
+  const PlacedPayloadFile placed = PlacePayloadFile(in, file.sourcePath, target, [&in, &target](bool kept) {
+    kept ? JournalFileBeforeInstalling(in, target) : JournalFileBeforeReplacing(in, target);
+  });
   const int result = placed.result;
   if (result == kFileFailed) {
     const DWORD reason = GetLastError();

@@ -163,6 +163,29 @@ TKeptFile KeepFile(const std::string& path) {
   return {KeptFileElement(path, kept, attributes), kept};
 }
 
+TKeptFile MoveFileAside(const std::string& path, const std::function<void(const TKeptFile&)>& note) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::string parent = platform::ParentFolder(path);
+  char kept[MAX_PATH + 1] = {};
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      !GetTempFileNameA(parent.empty() ? "." : parent.c_str(), "cvk", 0, kept)) {
+    const TKeptFile copied = KeepFile(path);
+    note(copied);
+    return copied;
+  }
+  // The name alone: an empty file there would be put back in the file's
+  // place if the run were killed before the move.
+  DeleteFileA(kept);
+  const TKeptFile aside{KeptFileElement(path, kept, attributes), kept};
+  note(aside);
+  if (MoveFileExA(path.c_str(), kept, 0)) return aside;
+  if (CopyFileA(path.c_str(), kept, TRUE)) return aside;
+  // Neither: the element names a kept file that is not there, which the
+  // undo reads as a file left where it was.
+  DeleteFileA(kept);
+  return aside;
+}
+
 std::string KeepRegistryValue(HKEY root, const std::string& key, const std::string& name) {
   const char* rootName = NameOf(root);
   if (!rootName) return {};

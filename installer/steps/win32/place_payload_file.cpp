@@ -30,7 +30,8 @@ bool IsSharedFolder(const std::string& folder, const std::string& hotSyncFolder)
   return SameFolder(folder, GetSystemFolder()) || SameFolder(folder, hotSyncFolder);
 }
 
-PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target) {
+PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target,
+                                   const std::function<void(bool kept)>& beforePlacing) {
   const bool existed = platform::FileExists(target);
   // Versions are read only where a file is there to compare with: a first
   // installation reads none.
@@ -42,6 +43,7 @@ PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source
                 VersionText(*offered) + " of this installation");
   const bool shared = IsSharedFolder(platform::ParentFolder(target), in.hotSyncDirectory);
   const bool counted = shared && SharedFileCount(target).has_value();
+  if (beforePlacing) beforePlacing(keep);
   const int result = keep ? kFileDone : InstallFileOrSchedule(source, target);
   if (result == kFileFailed) return {result, false};
   // What an earlier run left for the restart would undo the file now in

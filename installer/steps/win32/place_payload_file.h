@@ -4,6 +4,7 @@
 // folders programs share (the system folder, the HotSync folder) is counted
 // under the shared-file counts, and a deletion an earlier removal left for
 // the next restart is taken back, so that the file installed now stays.
+#include <functional>
 #include <string>
 
 class TPalmInstaller;
@@ -20,7 +21,11 @@ struct PlacedPayloadFile {
 // so. A shared file gets one more count; one found there uncounted (and not
 // left for deletion at the restart) is counted once more for whoever put it
 // there. A failure is counted nowhere.
-PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target);
+// `beforePlacing` is called once the choice is made and before anything
+// changes: with true when the file there is kept, false when `target` is
+// about to be written.
+PlacedPayloadFile PlacePayloadFile(TPalmInstaller& in, const std::string& source, const std::string& target,
+                                   const std::function<void(bool kept)>& beforePlacing = {});
 
 // True when `folder` is the system folder or `hotSyncFolder` (any letter
 // case, a trailing backslash or not).

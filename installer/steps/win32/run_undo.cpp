@@ -256,6 +256,14 @@ void JournalFileBeforeInstalling(TPalmInstaller& in, const std::string& path) {
   in.runJournal.Add(kept.element);
 }
 
+void JournalFileBeforeReplacing(TPalmInstaller& in, const std::string& path) {
+  if (!in.runJournal.Active()) return;
+  MoveFileAside(path, [&in](const TKeptFile& kept) {
+    if (!kept.copy.empty()) in.runJournal.AddKeptCopy(kept.copy);
+    in.runJournal.Add(kept.element);
+  });
+}
+
 void JournalRegistryValue(TPalmInstaller& in, HKEY root, const std::string& key, const std::string& name) {
   if (in.runJournal.Active()) in.runJournal.Add(KeepRegistryValue(root, key, name));
 }

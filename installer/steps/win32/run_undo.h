@@ -27,6 +27,10 @@ std::string RunJournalPath(const std::string& productName);
 // the undo can put it back; a new one is noted, so that a run killed
 // between the copy and its record still takes it back.
 void JournalFileBeforeInstalling(TPalmInstaller& in, const std::string& path);
+// The same for a payload file about to be replaced whole: one that is
+// there is moved aside rather than copied (copied only when a program
+// holds it).
+void JournalFileBeforeReplacing(TPalmInstaller& in, const std::string& path);
 // A registry value, or a key's own values, as they are before the run
 // writes them.
 void JournalRegistryValue(TPalmInstaller& in, HKEY root, const std::string& key, const std::string& name);

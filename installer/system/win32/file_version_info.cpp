@@ -23,7 +23,26 @@ FileVersion GetFileVersionNumbers(const std::string& path) {
   return VersionFromWords(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
 }
 
+namespace {
+
+// Only a program image ("MZ" first) carries a version resource: two bytes
+// tell, where the version calls would map the whole file.
+bool IsProgramImage(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // let the version calls say why
+  char start[2] = {};
+  DWORD read = 0;
+  const bool image = ReadFile(file, start, sizeof start, &read, nullptr) && read == sizeof start && start[0] == 'M' &&
+                     start[1] == 'Z';
+  CloseHandle(file);
+  return image;
+}
+
+}  // namespace
+
 std::optional<FileVersion> FindFileVersionNumbers(const std::string& path) {
+  if (!IsProgramImage(path)) return std::nullopt;
   try {
     return GetFileVersionNumbers(path);
   } catch (const Exception&) {
