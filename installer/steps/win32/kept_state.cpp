@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/run_journal.h"
+#include "installer/system/win32/file_replace.h"
 #include "installer/uninstall_elements.h"
 #include "platform/ascii_case.h"
 #include "platform/file.h"
@@ -167,7 +168,9 @@ TKeptFile MoveFileAside(const std::string& path, const std::function<void(const 
   const DWORD attributes = GetFileAttributesA(path.c_str());
   const std::string parent = platform::ParentFolder(path);
   char kept[MAX_PATH + 1] = {};
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+  // A file in use keeps its place, also where Windows would let it be
+  // renamed (a loaded library): it is replaced at the next restart.
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) || IsFileInUse(path) ||
       !GetTempFileNameA(parent.empty() ? "." : parent.c_str(), "cvk", 0, kept)) {
     const TKeptFile copied = KeepFile(path);
     note(copied);
@@ -178,8 +181,7 @@ TKeptFile MoveFileAside(const std::string& path, const std::function<void(const 
   DeleteFileA(kept);
   const TKeptFile aside{KeptFileElement(path, kept, attributes), kept};
   note(aside);
-  if (MoveFileExA(path.c_str(), kept, 0)) return aside;
-  if (CopyFileA(path.c_str(), kept, TRUE)) return aside;
+  if (MoveFileExA(path.c_str(), kept, 0) || CopyFileA(path.c_str(), kept, TRUE)) return aside;
   // Neither: the element names a kept file that is not there, which the
   // undo reads as a file left where it was.
   DeleteFileA(kept);

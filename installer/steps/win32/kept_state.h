@@ -25,7 +25,7 @@ TKeptFile KeepFile(const std::string& path);
 // The same for a file the run is about to replace whole, without copying
 // its bytes: `note` is handed the element first (the journal takes it),
 // then the file is moved aside under the name the element gives. A file
-// that cannot be moved (a program holds it) is copied instead, so that the
+// in use, or one that cannot be moved, is copied instead, so that the
 // replacement still finds it in use. A run killed before the move finds no
 // kept file and leaves the file where it is.
 TKeptFile MoveFileAside(const std::string& path, const std::function<void(const TKeptFile&)>& note);
