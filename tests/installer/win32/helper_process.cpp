@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/shared_library.h"
+#include "tests/support/file_bytes.h"
 #include "tools/program_driver/command_line.h"
 #include "win32_kit/registry_key.h"
 
@@ -66,6 +67,17 @@ NamedEvent::NamedEvent() {
 NamedEvent::~NamedEvent() { CloseHandle(handle_); }
 bool NamedEvent::WaitSet(DWORD milliseconds) const { return WaitForSingleObject(handle_, milliseconds) == WAIT_OBJECT_0; }
 void NamedEvent::Set() const { SetEvent(handle_); }
+
+TPalmInstallerFile HoldingPostInstallProgram(const std::string& fileName, const std::string& file,
+                                             const NamedEvent& ready, const NamedEvent& release) {
+  testing_support::WriteBytes(file, "held");
+  TPalmInstallerFile program;
+  program.fileName = fileName;
+  program.executeOnly = true;
+  program.executeAfterInstallation = true;
+  program.executeParameters = "hold \"" + file + "\" " + ready.Name() + " " + release.Name();
+  return program;
+}
 
 FileHolder::FileHolder(const std::string& path) {
   std::string line = program_driver::CommandLine({HelperPath(), "hold", path, ready_.Name(), release_.Name()});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/corvane_types.h"
+
 namespace install_testing {
 
 // Beside the running test.
@@ -30,6 +32,12 @@ private:
   std::string name_;
   HANDLE handle_ = nullptr;
 };
+
+// A post-install program (the helper, to be copied into the source folder
+// as `fileName`) that makes and holds `file`, sets `ready` once it runs and
+// ends when `release` is set: a run that waits for it waits until then.
+TPalmInstallerFile HoldingPostInstallProgram(const std::string& fileName, const std::string& file,
+                                             const NamedEvent& ready, const NamedEvent& release);
 
 // Another process holding a file open (readers welcome) until Release().
 class FileHolder {

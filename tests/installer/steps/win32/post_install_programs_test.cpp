@@ -167,14 +167,8 @@ TEST_F(PostInstallPrograms, AProgramThatCannotStartIsPassedOver) {
 // journal says that the program ran.
 TEST_F(PostInstallPrograms, CancelEndsTheWaitAndStartsNoLaterProgram) {
   install_testing::NamedEvent ready, release;
-  const std::string held = temp_.File("held.txt");
-  testing_support::WriteBytes(held, "held");
-  TPalmInstallerFile waiting;
-  waiting.fileName = "after.exe";
-  waiting.executeOnly = true;
-  waiting.executeAfterInstallation = true;
-  waiting.executeParameters = "hold \"" + held + "\" " + ready.Name() + " " + release.Name();
-  in_.installationFiles.push_back(std::move(waiting));
+  in_.installationFiles.push_back(
+      install_testing::HoldingPostInstallProgram("after.exe", temp_.File("held.txt"), ready, release));
   TPalmInstallerFile& later = AddProgram("after.exe", "later.txt", "later");
   later.executeOnly = true;
   CopyProgram(HelperPath(), in_.sourceFolder + "after.exe");

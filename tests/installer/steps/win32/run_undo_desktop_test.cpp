@@ -19,7 +19,6 @@
 #include "tests/installer/steps/win32/desktop_installation_fixture.h"
 #include "tests/installer/win32/helper_process.h"
 #include "tests/installer/win32/recording_progress.h"
-#include "tests/support/file_bytes.h"
 
 namespace installer {
 namespace {
@@ -27,15 +26,20 @@ namespace {
 using install_testing::DesktopInstallation;
 using install_testing::DesktopPerson;
 
+// The file becomes the conduit of `creator`, registered under its own name.
+void MakeConduit(TPalmInstallerFile& file, const std::string& creator) {
+  file.conduit = std::make_unique<TConduitSettings>();
+  file.conduit->fileName = file.fileName;
+  file.conduit->creatorID = creator;
+}
+
 TEST_F(DesktopInstallation, ARegisteredConduitAndNotifierAreTakenBackAndAQueuedFileIsLogged) {
   StartDesktop({DesktopPerson("Anna", 1001)});
   in.productName = "Ventara undo " + std::to_string(GetCurrentProcessId());
   const std::string creator = UniqueCreatorText();
   const std::string library = "cond" + creator + ".dll";
   const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
-  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
-  in.installationFiles[conduitFile].conduit->fileName = library;
-  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  MakeConduit(in.installationFiles[conduitFile], creator);
   const std::size_t notifierFile = AddFile("notify" + creator + ".dll", place.Path());
   in.installationFiles[notifierFile].registerAsNotifier = true;
   const std::size_t handheldFile = AddFile("prices.pdb", "$PALM_DEVICE");
@@ -77,9 +81,7 @@ TEST_F(DesktopInstallation, AConduitRegisteredBeforeIsRegisteredAgainAsItWas) {
 
   const std::string library = "cond" + creator + ".dll";
   const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
-  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
-  in.installationFiles[conduitFile].conduit->fileName = library;
-  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  MakeConduit(in.installationFiles[conduitFile], creator);
   in.installationFiles[conduitFile].conduit->priority = 2;
   {
     TRunJournalFile journal(in);
@@ -106,18 +108,10 @@ TEST_F(DesktopInstallation, AnUndoAfterHotSyncLoadedTheConduitRestartsHotSyncAga
   const std::string creator = UniqueCreatorText();
   const std::string library = "cond" + creator + ".dll";
   const std::size_t conduitFile = AddFile(library, place.Path(), "conduit");
-  in.installationFiles[conduitFile].conduit = std::make_unique<TConduitSettings>();
-  in.installationFiles[conduitFile].conduit->fileName = library;
-  in.installationFiles[conduitFile].conduit->creatorID = creator;
+  MakeConduit(in.installationFiles[conduitFile], creator);
   install_testing::NamedEvent ready, release;
-  const std::string held = place.File("held.txt");
-  testing_support::WriteBytes(held, "held");
-  TPalmInstallerFile waiting;
-  waiting.fileName = "after.exe";
-  waiting.executeOnly = true;
-  waiting.executeAfterInstallation = true;
-  waiting.executeParameters = "hold \"" + held + "\" " + ready.Name() + " " + release.Name();
-  in.installationFiles.push_back(std::move(waiting));
+  in.installationFiles.push_back(
+      install_testing::HoldingPostInstallProgram("after.exe", place.File("held.txt"), ready, release));
   for (TInstallerUser& user : in.installerUsers) {
     user.fileChoices.resize(in.installationFiles.size(), 1);
     user.fileSlots.resize(in.installationFiles.size(), -1);
