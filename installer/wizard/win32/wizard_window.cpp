@@ -12,6 +12,7 @@
 #include "installer/wizard/win32/feature_page.h"
 #include "installer/wizard/win32/folder_page.h"
 #include "installer/wizard/win32/message_page.h"
+#include "installer/wizard/win32/roomy_label.h"
 #include "installer/wizard/win32/shortcut_page.h"
 #include "installer/wizard/win32/users_page.h"
 #include "installer/wizard/win32/wizard_text.h"
@@ -37,51 +38,9 @@ constexpr char kErrorCaption[] = "Corvane";
 // The caption of the button that starts the installation run.
 constexpr wchar_t kInstallCaption[] = L"Install";
 
-
 // A button the person can press: enabled and not hidden (asked of its own
 // style, so that a wizard hidden for the run still knows).
 bool Usable(HWND button) { return IsWindowEnabled(button) && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE); }
-
-// The room a label keeps free at its right edge: the font Wine picks may
-// draw a line a little wider than it measured it, and a label would cut
-// the last letter off.
-int LabelRoom(HDC dc) {
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  return metrics.tmAveCharWidth;
-}
-
-// The welcome panel's labels wrap their text short of their right edge,
-// by LabelRoom, and draw it there on white.
-LRESULT CALLBACK RoomyLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  if (message != WM_PAINT) return DefSubclassProc(label, message, wParam, lParam);
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(label, &paint);
-  RECT area;
-  GetClientRect(label, &area);
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-  area.right -= LabelRoom(dc);
-  const std::wstring text = win32_kit::WindowText(label);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-  SelectObject(dc, font);
-  EndPaint(label, &paint);
-  return 0;
-}
-
-// The height `label` needs for its text wrapped as RoomyLabel wraps it.
-int RoomyHeight(HWND label, HFONT font, int width) {
-  const std::wstring text = win32_kit::WindowText(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, font);
-  RECT needed{0, 0, width - LabelRoom(dc), 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
-  return needed.bottom;
-}
 
 }  // namespace
 
@@ -157,7 +116,7 @@ void TfrmInstallationWizard::OnInit() {
   SendMessageW(GetDlgItem(welcome_->Handle(), IDC_WELCOME_TITLE), WM_SETFONT,
                reinterpret_cast<WPARAM>(welcomeFont_.Get()), FALSE);
   for (auto [id, area] : {std::pair{IDC_WELCOME_TITLE, &welcomeTitleArea_}, std::pair{IDC_WELCOME_TEXT, &welcomeTextArea_}}) {
-    SetWindowSubclass(GetDlgItem(welcome_->Handle(), id), RoomyLabel, 1, 0);
+    MakeRoomyLabel(GetDlgItem(welcome_->Handle(), id));
     GetWindowRect(GetDlgItem(welcome_->Handle(), id), area);
     MapWindowPoints(nullptr, welcome_->Handle(), reinterpret_cast<POINT*>(area), 2);
   }
