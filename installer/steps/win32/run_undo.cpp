@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,8 +114,10 @@ int FileElements(const XmlElement& root) {
 // the undo logs say what stays.
 void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& progress, int stepsDone) {
   in.uninstallMessages.clear();
-  const auto samePath = [](const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+  // Paths compare as Windows compares them, letter case ignored.
+  const auto fold = [](std::string path) {
+    if (!path.empty()) CharUpperBuffA(path.data(), static_cast<DWORD>(path.size()));
+    return path;
   };
   const auto isFileDeletion = [](const XmlElement& e) {
     return platform::EqualsIgnoringAsciiCase(e.name, "deletion") &&
@@ -123,27 +126,29 @@ void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& 
   const auto isKeptFile = [](const XmlElement& e) { return platform::EqualsIgnoringAsciiCase(e.name, "keptFile"); };
   // A file the run could only replace at the next restart (a program held
   // it) was never changed: taking that replacement off the list leaves it
-  // as it was, with no restart needed.
-  std::vector<std::string> untouched;
-  for (const XmlElement& e : root.children)
-    if (isFileDeletion(e) && CancelPendingReplacements(Attr(e, "deletionPath"))) {
-      untouched.push_back(Attr(e, "deletionPath"));
-      LogQuietly(in, "Taken back: the replacement of " + untouched.back() + " waiting for the next restart");
+  // as it was, with no restart needed. The list is read once.
+  std::set<std::string> waiting, untouched;
+  for (const PendingFileOperation& operation : PendingFileOperations())
+    if (!operation.to.empty()) waiting.insert(fold(operation.to));
+  for (const XmlElement& e : root.children) {
+    const std::string path = Attr(e, "deletionPath");
+    if (isFileDeletion(e) && waiting.count(fold(path)) && CancelPendingReplacements(path)) {
+      untouched.insert(fold(path));
+      LogQuietly(in, "Taken back: the replacement of " + path + " waiting for the next restart");
     }
-  const auto isUntouched = [&](const std::string& path) {
-    return std::any_of(untouched.begin(), untouched.end(), [&](const std::string& u) { return samePath(u, path); });
-  };
+  }
   // A file put back already (an undo that was itself killed) is the one
   // that was there before: it must not go as the run's own.
+  std::set<std::string> putBack;
+  for (const XmlElement& k : root.children)
+    if (isKeptFile(k) && GetFileAttributesA(Attr(k, "kept").c_str()) == INVALID_FILE_ATTRIBUTES)
+      putBack.insert(fold(Attr(k, "path")));
   XmlElement made = root;
   made.children.clear();
   for (const XmlElement& e : root.children) {
-    bool restored = false;
-    if (platform::EqualsIgnoringAsciiCase(e.name, "deletion"))
-      for (const XmlElement& k : root.children)
-        restored = restored || (isKeptFile(k) && samePath(Attr(k, "path"), Attr(e, "deletionPath")) &&
-                                GetFileAttributesA(Attr(k, "kept").c_str()) == INVALID_FILE_ATTRIBUTES);
-    if (!restored && !(isFileDeletion(e) && isUntouched(Attr(e, "deletionPath")))) made.children.push_back(e);
+    const std::string path = fold(Attr(e, "deletionPath"));
+    const bool restored = platform::EqualsIgnoringAsciiCase(e.name, "deletion") && putBack.count(path);
+    if (!restored && !(isFileDeletion(e) && untouched.count(path))) made.children.push_back(e);
   }
   BarGoingBack bar(progress, stepsDone, FileElements(made));
   try {
@@ -152,7 +157,7 @@ void PlayBackJournal(TPalmInstaller& in, const XmlElement& root, TProgressView& 
     LogQuietly(in, std::string("Undo: ") + e.what());
   }
   for (auto e = root.children.rbegin(); e != root.children.rend(); ++e) {
-    if (isKeptFile(*e) && isUntouched(Attr(*e, "path"))) {
+    if (isKeptFile(*e) && untouched.count(fold(Attr(*e, "path")))) {
       // Its copy is the file as it still is.
       SetFileAttributesA(Attr(*e, "kept").c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileA(Attr(*e, "kept").c_str());
