@@ -195,28 +195,52 @@ public:
 
 // The journal file's text, complete, as the XML layer reads it: written
 // back into the file itself, which goes afterwards.
-void PlayBackFile(TPalmInstaller& in, const std::string& path, HANDLE file, TProgressView& progress, int stepsDone) {
-  const std::string text = CompleteJournal(ReadWhole(file));
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  const bool written = WriteAll(file, text) && SetEndOfFile(file);
-  CloseHandle(file);
+// A private copy of the journal's text for the XML layer, which reads
+// files by name; empty when none can be made.
+std::string ReadableCopy(const std::string& text) {
+  char folder[MAX_PATH + 1] = {}, copy[MAX_PATH + 1] = {};
+  if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "cvj", 0, copy)) return {};
+  const HANDLE file = CreateFileA(copy, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  const bool written = file != INVALID_HANDLE_VALUE && WriteAll(file, text);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   if (!written) {
+    DeleteFileA(copy);
+    return {};
+  }
+  return copy;
+}
+
+// Plays back the journal `file` holds, then deletes it. The journal stays
+// held from start to end (read from a copy, deleted before it is let go),
+// so that no other run of the product can take it for a killed run's and
+// play it back as well.
+void PlayBackFile(TPalmInstaller& in, const std::string& path, HANDLE file, TProgressView& progress, int stepsDone) {
+  const std::string copy = ReadableCopy(CompleteJournal(ReadWhole(file)));
+  if (copy.empty()) {
+    CloseHandle(file);
     LogQuietly(in, "Undo: the journal " + path + " cannot be completed; nothing is taken back");
     return;
   }
   XmlElement root;
+  bool read = false;
   try {
-    root = LoadXmlDocument(path);
+    root = LoadXmlDocument(copy);
+    read = true;
   } catch (const std::exception& e) {
     LogQuietly(in, "Undo: the journal " + path + " cannot be read: " + e.what());
-    DeleteFileA(path.c_str());
-    return;
   }
-  if (platform::EqualsIgnoringAsciiCase(root.name, kRunJournalRoot)) PlayBackJournal(in, root, progress, stepsDone);
+  DeleteFileA(copy.c_str());
+  if (read && platform::EqualsIgnoringAsciiCase(root.name, kRunJournalRoot))
+    PlayBackJournal(in, root, progress, stepsDone);
   DeleteFileA(path.c_str());
+  CloseHandle(file);
 }
 
 constexpr const char* kJournalExtension = ".journal";
+
+// A journal is held open by its run alone, which may still delete it: it
+// goes before it is let go, never to be found unheld in between.
+constexpr DWORD kJournalSharing = FILE_SHARE_DELETE;
 
 // "<stem>.journal" and "<stem>-<n>.journal" in the stem's folder.
 std::vector<std::string> JournalsOf(const std::string& stem) {
@@ -314,7 +338,8 @@ TRunJournalFile::TRunJournalFile(TPalmInstaller& in) : in_(in) {
   const std::string stem = first.substr(0, first.size() - std::string(kJournalExtension).size());
   for (const std::string& left : JournalsOf(stem)) {
     const HANDLE file =
-        CreateFileA(left.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(left.c_str(), GENERIC_READ | GENERIC_WRITE, kJournalSharing, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) continue;
     LogQuietly(in, "Undoing the earlier installation of " + in.productName + " that did not finish (" + left + ")");
     NoProgress none;
@@ -324,18 +349,19 @@ TRunJournalFile::TRunJournalFile(TPalmInstaller& in) : in_(in) {
   // one is still going on.
   for (unsigned n = 0; file_ == INVALID_HANDLE_VALUE; ++n) {
     path_ = n == 0 ? first : stem + "-" + std::to_string(n) + kJournalExtension;
-    file_ = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+    file_ = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, kJournalSharing, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD reason = GetLastError();
+    // A journal being deleted by its run refuses access until it is gone.
     if (file_ == INVALID_HANDLE_VALUE && ((reason != ERROR_FILE_EXISTS && reason != ERROR_ALREADY_EXISTS &&
-                                           reason != ERROR_SHARING_VIOLATION) ||
+                                           reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED) ||
                                           n >= 1000))
       throw EInstallationError("Unable to make the journal " + path_ + " of this installation: " +
                                platform::SystemErrorText(static_cast<int>(reason)));
   }
   if (!WriteAll(file_, RunJournalStart(CodePageName(), in.productName))) {
-    Close();
     DeleteFileA(path_.c_str());
+    Close();
     throw EInstallationError("Unable to write the journal " + path_ + " of this installation");
   }
   const HANDLE file = file_;
@@ -358,10 +384,11 @@ void TRunJournalFile::Close() {
 
 void TRunJournalFile::Finish() {
   const std::vector<std::string> kept = in_.runJournal.KeptCopies();
-  Close();
-  // The journal first: a journal whose kept copies were gone would take
-  // back a complete installation, and the files it had replaced with it.
+  // The journal first, and before it is let go: a journal whose kept
+  // copies were gone would take back a complete installation, and the
+  // files it had replaced with it.
   DeleteFileA(path_.c_str());
+  Close();
   for (const std::string& copy : kept) {
     SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileA(copy.c_str())) MoveFileExA(copy.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -379,9 +406,11 @@ void TRunJournalFile::Undo(TProgressView& progress, int stepsDone) {
     if (WriteAll(file_, RunJournalStart(CodePageName(), in_.productName) + in_.runJournal.Elements() + RunJournalEnd()))
       SetEndOfFile(file_);
   }
+  // Played back through the handle the run holds: the journal is never
+  // let go before it is gone.
+  const HANDLE file = file_;
+  file_ = INVALID_HANDLE_VALUE;
   Close();
-  const HANDLE file =
-      CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     LogQuietly(in_, "Undo: the journal " + path_ + " cannot be opened; nothing is taken back");
     return;
